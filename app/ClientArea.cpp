@@ -1,0 +1,76 @@
+#include "ClientArea.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace rastelo {
+
+ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ClientArea"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    pixels_ = QImage(1, 1, QImage::Format_RGB32);
+    pixels_.fill(Background);
+}
+
+void ClientArea::Erase(QRgb rgb)
+{
+    pixels_.fill(rgb);
+    update();
+}
+
+void ClientArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), pixels_, event->rect());
+}
+
+void ClientArea::resizeEvent(QResizeEvent* /*event*/)
+{
+    // Uncovered and new pixels show the background until the next paint.
+    QImage resized(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    resized.fill(Background);
+    pixels_ = resized;
+    if (RightEdge)
+        RightEdge->setGeometry(width() - 16, 0, 16, height());
+    if (Resized)
+        Resized();
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event)
+{
+    if (MousePressed)
+        MousePressed(event);
+}
+
+// The second press of a double click is an ordinary press.
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event)
+{
+    if (MouseMoved)
+        MouseMoved(event);
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (MouseReleased)
+        MouseReleased(event);
+}
+
+void ClientArea::wheelEvent(QWheelEvent* event)
+{
+    if (WheelTurned)
+        WheelTurned(event);
+}
+
+void ClientArea::keyPressEvent(QKeyEvent* event)
+{
+    if (KeyPressed)
+        KeyPressed(event);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace rastelo

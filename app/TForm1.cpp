@@ -1,0 +1,600 @@
+#include "TForm1.h"
+
+#include "AboutBox.h"
+#include "AppIcon.h"
+#include "ClientArea.h"
+#include "FileIo.h"
+#include "Format.h"
+#include "Geometry.h"
+#include "GotoOffset.h"
+#include "Guard.h"
+#include "Painter.h"
+#include "QtCanvas.h"
+#include "QtDialogs.h"
+#include "ScrollBar.h"
+#include "Scrolling.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <cmath>
+
+namespace rastelo {
+
+namespace {
+
+QString q(const char* text) { return QString::fromUtf8(text); }
+
+// A small sans-serif font in which the widest 8-digit address fits the
+// 58-pixel margin after its 1-pixel indent.
+QFont marginFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    for (int pixels = 11; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("88888888")) <= 56)
+            break;
+    }
+    return font;
+}
+
+std::optional<NavigationKey> navigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp: return NavigationKey::PageUp;
+    case Qt::Key_PageDown: return NavigationKey::PageDown;
+    case Qt::Key_End: return NavigationKey::End;
+    case Qt::Key_Home: return NavigationKey::Home;
+    case Qt::Key_Up: return NavigationKey::Up;
+    case Qt::Key_Down: return NavigationKey::Down;
+    default: return std::nullopt;
+    }
+}
+
+// Client coordinates as whole pixels, also left of and above the area.
+int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
+
+} // namespace
+
+TForm1::TForm1(Dialogs* dialogs)
+    : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
+      dialogs_(dialogs ? *dialogs : *ownDialogs_),
+      gridFont_(marginFont())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(AppIcon());
+
+    Client = new ClientArea(this);
+    setCentralWidget(Client);
+    ScrollBar1 = new ScrollBar(ScrollBar1Model, Client);
+    ScrollBar1->Guard = [this](const std::function<void()>& f) { Guard(f); };
+    Client->RightEdge = ScrollBar1;
+    Client->Background = 0xFF000000u | Colours().BtnFace;
+    ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
+
+    createMenus();
+    wireClientArea();
+    qApp->installEventFilter(this);
+
+    // 251 x 356 centred; Qt sizes the window inside the frame that the
+    // window manager adds, which is not known before the window is shown.
+    resize(251, 356);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(251 / 2, 356 / 2));
+    Client->setFocus();
+}
+
+TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+void TForm1::createMenus()
+{
+    auto item = [this](const char* name, const char* caption, QKeySequence key = {}, const char* keyText = "") {
+        return new MenuItem(this, q(name), q(caption), key, q(keyText));
+    };
+    auto submenu = [this](MenuItem* owner) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(owner->objectName() + QStringLiteral("Menu"));
+        owner->setMenu(menu);
+        return menu;
+    };
+
+    Open1 = item("Open1", "&File");
+    Open2 = item("Open2", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), "Ctrl+O");
+    Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
+    Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
+    Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
+
+    View1 = item("View1", "&View");
+    Stretch1 = item("Stretch1", "Stretch", QKeySequence(Qt::CTRL | Qt::Key_T), "Ctrl+T");
+    Ascend1 = item("Ascend1", "Ascend", QKeySequence(Qt::CTRL | Qt::Key_A), "Ctrl+A");
+    Desend1 = item("Desend1", "Descend", QKeySequence(Qt::CTRL | Qt::Key_D), "Ctrl+D");
+    Invert1 = item("Invert1", "Invert", QKeySequence(Qt::CTRL | Qt::Key_I), "Ctrl+I");
+    Mirror1 = item("Mirror1", "Mirror", QKeySequence(Qt::CTRL | Qt::Key_M), "Ctrl+M");
+    Playfield1 = item("Playfield1", "Playfield mode", QKeySequence(Qt::CTRL | Qt::Key_P), "Ctrl+P");
+    Width1 = item("Width1", "Byte width");
+
+    Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
+    N1 = item("N1", "&1 Byte");
+    N2 = item("N2", "&2 Bytes");
+    N3 = item("N3", "&3 Bytes");
+    N4 = item("N4", "&4 Bytes");
+    N5 = item("N5", "&5 Bytes");
+    N6 = item("N6", "&6 Bytes");
+
+    Options1 = item("Options1", "Options");
+    Goto1 = item("Goto1", "Goto address", QKeySequence(Qt::CTRL | Qt::Key_G), "Ctrl+G");
+    Bitmode = item("Bitmode", "Toggle bit mode", QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B");
+    Syncoffsets1 = item("Syncoffsets1", "Sync offsets", QKeySequence(Qt::CTRL | Qt::Key_Z), "Ctrl+Z");
+    About1 = item("About1", "&About");
+
+    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode})
+        check->MakeCheckItem();
+    auto* direction = new RadioGroup(this);
+    Ascend1->MakeRadioItem(*direction);
+    Desend1->MakeRadioItem(*direction);
+    Ascend1->SetChecked(true);
+    auto* widths = new RadioGroup(this);
+    int tag = 1;
+    for (MenuItem* width : {N1, N2, N3, N4, N5, N6}) {
+        width->MakeRadioItem(*widths);
+        width->Tag = tag++;
+    }
+    N1->SetChecked(true);
+
+    QMenu* file = submenu(Open1);
+    file->addActions({Open2, Save1, Saveas1, Exit1});
+    QMenu* view = submenu(View1);
+    view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
+    QMenu* width = submenu(Width1);
+    width->addActions({N1, N2, N3, N4, N5, N6});
+    QMenu* options = submenu(Options1);
+    options->addActions({Goto1, Bitmode, Syncoffsets1});
+    menuBar()->addActions({Open1, View1, Options1, About1});
+    // Never shown in a menu, yet its key works: it belongs to the window.
+    addAction(Nshortcut);
+
+    AssignAccessKeys({Open1, View1, Options1, About1});
+    AssignAccessKeys({Open2, Save1, Saveas1, Exit1});
+    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
+    AssignAccessKeys({N1, N2, N3, N4, N5, N6});
+    AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
+    for (MenuItem* top : {Open1, View1, Options1, Width1})
+        top->menu()->setTitle(top->text());
+
+    auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
+        menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
+    };
+    on(Open2, &TForm1::Open2Click);
+    on(Save1, &TForm1::Save1Click);
+    on(Saveas1, &TForm1::Saveas1Click);
+    on(Exit1, &TForm1::Exit1Click);
+    on(Stretch1, &TForm1::Stretch1Click);
+    on(Ascend1, &TForm1::Ascend1Click);
+    on(Desend1, &TForm1::Ascend1Click);
+    on(Invert1, &TForm1::Invert1Click);
+    on(Playfield1, &TForm1::Invert1Click);
+    on(Mirror1, &TForm1::Mirror1Click);
+    for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
+        on(widthItem, &TForm1::N1Click);
+    on(Nshortcut, &TForm1::NshortcutClick);
+    on(Goto1, &TForm1::Goto1Click);
+    on(Bitmode, &TForm1::BitmodeClick);
+    on(Syncoffsets1, &TForm1::Syncoffsets1Click);
+    on(About1, &TForm1::About1Click);
+}
+
+void TForm1::wireClientArea()
+{
+    Client->Resized = [this] { Guard([this] { RunResizeProcedure(); }); };
+    Client->MousePressed = [this](QMouseEvent* e) {
+        if (OnMouseDown)
+            Guard([&] {
+                OnMouseDown(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
+                            pixel(e->position().y()));
+            });
+    };
+    Client->MouseMoved = [this](QMouseEvent* e) {
+        if (OnMouseMove)
+            Guard([&] { OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y())); });
+    };
+    Client->MouseReleased = [this](QMouseEvent* e) {
+        if (OnMouseUp)
+            Guard([&] {
+                OnMouseUp(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
+                          pixel(e->position().y()));
+            });
+    };
+    Client->WheelTurned = [this](QWheelEvent* e) {
+        if (!OnMouseWheelUp || !OnMouseWheelDown)
+            return;
+        const bool shift = e->modifiers() & Qt::ShiftModifier;
+        const int32_t notches = wheel_.Add(e->angleDelta().y());
+        Guard([&] {
+            for (int32_t i = 0; i < notches && OnMouseWheelUp; ++i)
+                OnMouseWheelUp(shift);
+            for (int32_t i = 0; i > notches && OnMouseWheelDown; --i)
+                OnMouseWheelDown(shift);
+        });
+    };
+    Client->KeyPressed = [this](QKeyEvent* e) {
+        if (OnKeyDown)
+            Guard([&] { OnKeyDown(e->key()); });
+    };
+}
+
+bool TForm1::Guard(const std::function<void()>& handler) { return Guarded(dialogs_, handler); }
+
+ViewFlags TForm1::Flags() const
+{
+    return {Stretch1->Checked(), Desend1->Checked(), Invert1->Checked(),
+            Mirror1->Checked(),  Playfield1->Checked(), Bitmode->Checked()};
+}
+
+SystemColours TForm1::Colours() const
+{
+    const QPalette& p = palette();
+    return {FromQColor(p.color(QPalette::Base)), FromQColor(p.color(QPalette::Text)),
+            FromQColor(p.color(QPalette::ToolTipBase)), FromQColor(p.color(QPalette::Window))};
+}
+
+int32_t TForm1::ClientHeight() const { return Client->height(); }
+
+int32_t TForm1::VisibleRows() const { return rastelo::VisibleRows(ClientHeight(), View.RowHeight); }
+
+// ---- start-up and the document -------------------------------------------
+
+void TForm1::FormCreate(const QStringList& arguments)
+{
+    Guard([&] {
+        ResetDocument();
+        if (arguments.size() > 1 && FileExists(arguments[1].toStdString())) {
+            OpenDialog1.FileName = arguments[1].toStdString();
+            LoadFile();
+        }
+    });
+}
+
+void TForm1::setFileItemsEnabled(bool enabled)
+{
+    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1})
+        item->setEnabled(enabled);
+}
+
+void TForm1::ResetDocument()
+{
+    OnMouseMove = nullptr;
+    OnMouseDown = nullptr;
+    OnMouseUp = nullptr;
+    OnPaint = nullptr;
+    OnResize = nullptr;
+    OnKeyDown = nullptr;
+    OnMouseWheelUp = nullptr;
+    OnMouseWheelDown = nullptr;
+    setFileItemsEnabled(false);
+    ScrollBar1Model.SetEnabled(false);
+    Doc.Reset();
+    setWindowTitle(q(NoFileCaption));
+    View.ColumnOffsets.fill(0);
+}
+
+void TForm1::LoadFile()
+{
+    ResetDocument();
+    Doc.Load(OpenDialog1.FileName);
+    if (Doc.BufferSize == 0)
+        return;
+    setWindowTitle(QStringLiteral("Rastelo - ") + QString::fromStdString(ExtractFileName(OpenDialog1.FileName)));
+    SetScrollMax(ScrollBar1Model, Doc.BufferSize - 1);
+    ScrollBar1Model.SetPosition(0);
+
+    OnPaint = [this] { FormPaint(); };
+    OnResize = [this] { FormResize(); };
+    OnKeyDown = [this](int key) { FormKeyDown(key); };
+    OnMouseWheelUp = [this](bool shift) { FormMouseWheelUp(shift); };
+    OnMouseWheelDown = [this](bool shift) { FormMouseWheelDown(shift); };
+    OnMouseDown = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseDown(b, shift, x, y); };
+    OnMouseUp = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseUp(b, shift, x, y); };
+
+    setFileItemsEnabled(true);
+    ScrollBar1Model.SetEnabled(true);
+    RunResizeProcedure();
+}
+
+void TForm1::SaveFile() { Doc.Save(OpenDialog1.FileName); }
+
+// ---- painting and fitting --------------------------------------------------
+
+void TForm1::RepaintDirect()
+{
+    if (OnPaint)
+        OnPaint();
+}
+
+void TForm1::RunResizeProcedure()
+{
+    if (OnResize)
+        OnResize();
+}
+
+void TForm1::FormPaint()
+{
+    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText);
+    PaintGrid(canvas, {Doc, View, Flags(), Colours()});
+    Client->Flush();
+}
+
+void TForm1::DrawColumnFrame(Colour colour)
+{
+    if (Doc.BufferSize == 0)
+        return;
+    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText);
+    rastelo::DrawColumnFrame(canvas, View, Flags().Mirror, Doc.MarginWidth, colour);
+    Client->Flush();
+}
+
+void TForm1::setOuterWidth(int32_t width)
+{
+    // The window manager's frame lies outside Qt's geometry; without one
+    // (a bare virtual display) the frame is 0 pixels.
+    const int frame = frameGeometry().width() - geometry().width();
+    if (this->width() + frame != width)
+        resize(width - frame, height());
+}
+
+void TForm1::FormResize()
+{
+    setOuterWidth(FittedOuterWidth(View.ByteWidth, View.CellWidth, Doc.MarginWidth));
+    SetScrollMax(ScrollBar1Model, FittedScrollRange(Doc.BufferSize, VisibleRows()).Max);
+    ScrollBar1Model.SetPageSize(FittedScrollRange(Doc.BufferSize, VisibleRows()).PageSize);
+    ScrollBar1Model.SetLargeChange(VisibleRows());
+    Client->Erase(0xFF000000u | Colours().BtnFace);
+    RepaintDirect();
+}
+
+void TForm1::Stretch1Click(MenuItem* /*sender*/)
+{
+    Stretch1->SetChecked(!Stretch1->Checked());
+    View.CellWidth = Stretch1->Checked() ? View.CellWidth * 2 : View.CellWidth / 2;
+    RunResizeProcedure();
+}
+
+void TForm1::Invert1Click(MenuItem* sender)
+{
+    sender->SetChecked(!sender->Checked());
+    RepaintDirect();
+}
+
+// ---- columns and scrolling -------------------------------------------------
+
+void TForm1::ScrollBar1Change()
+{
+    ApplyScrollDelta();
+    RepaintDirect();
+}
+
+void TForm1::ApplyScrollDelta()
+{
+    rastelo::ApplyScrollDelta(View, Flags().Mirror, ScrollBar1Model.Position(), ScrollBar1Model.Max());
+}
+
+void TForm1::SelectNextColumn()
+{
+    DrawColumnFrame(Colours().BtnFace);
+    View.SelectedColumn = NextColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror);
+    ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    RepaintDirect();
+}
+
+void TForm1::SelectPreviousColumn()
+{
+    DrawColumnFrame(Colours().BtnFace);
+    View.SelectedColumn = PreviousColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror);
+    ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    RepaintDirect();
+}
+
+void TForm1::Mirror1Click(MenuItem* /*sender*/)
+{
+    DrawColumnFrame(Colours().BtnFace);
+    View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
+    Mirror1->SetChecked(!Mirror1->Checked());
+    ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    ScrollBar1Change();
+}
+
+void TForm1::Ascend1Click(MenuItem* sender)
+{
+    if (sender->Checked())
+        return;
+    sender->SetChecked(true);
+    const int32_t before = ScrollBar1Model.Position();
+    ScrollBar1Model.SetPosition(Doc.BufferSize - 1 - before);
+    if (ScrollBar1Model.Position() == before)
+        RepaintDirect();
+}
+
+void TForm1::Syncoffsets1Click(MenuItem* /*sender*/)
+{
+    SyncOffsets(View);
+    RepaintDirect();
+}
+
+void TForm1::N1Click(MenuItem* sender)
+{
+    if (sender->Tag <= 0)
+        return;
+    sender->SetChecked(true);
+    SetByteWidth(View, sender->Tag);
+    RunResizeProcedure();
+}
+
+void TForm1::NshortcutClick(MenuItem* /*sender*/)
+{
+    CycleByteWidth(View);
+    if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
+        item->SetChecked(true);
+    RunResizeProcedure();
+}
+
+// ---- the bit editor --------------------------------------------------------
+
+void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
+{
+    if (x < Doc.MarginWidth) {
+        if (shift)
+            SelectPreviousColumn();
+        else
+            SelectNextColumn();
+        return;
+    }
+    StartDrag(Drag, button == Qt::LeftButton);
+    OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
+    OnMouseMove(shift, x, y);
+}
+
+void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
+{
+    if (EditBitAt(Drag, Doc, View, Flags(), ClientHeight(), x, y))
+        RepaintDirect();
+}
+
+void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { OnMouseMove = nullptr; }
+
+void TForm1::BitmodeClick(MenuItem* /*sender*/) { Bitmode->SetChecked(!Bitmode->Checked()); }
+
+// ---- keys and wheel --------------------------------------------------------
+
+bool TForm1::FormShortCut(int key, bool shift)
+{
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (shift || key == Qt::Key_Backtab)
+        SelectPreviousColumn();
+    else
+        SelectNextColumn();
+    return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab and Enter reach the window before the menu and before Qt moves the
+    // focus, while this window is the one taking keys and no modal box is up.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    Guard([&] { handled = FormShortCut(key->key(), key->modifiers() & Qt::ShiftModifier); });
+    return handled || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
+        || key->key() == Qt::Key_Enter;
+}
+
+void TForm1::FormKeyDown(int key)
+{
+    if (const auto nav = navigationKey(key))
+        ScrollBar1Model.SetPosition(
+            PositionForKey(*nav, ScrollBar1Model.Position(), VisibleRows(), ScrollBar1Model.Max()));
+}
+
+void TForm1::FormMouseWheelUp(bool shift) { ScrollBar1Model.SetPosition(ScrollBar1Model.Position() - WheelRows(shift)); }
+
+void TForm1::FormMouseWheelDown(bool shift)
+{
+    ScrollBar1Model.SetPosition(ScrollBar1Model.Position() + WheelRows(shift));
+}
+
+// ---- file commands ---------------------------------------------------------
+
+bool TForm1::QuerySaveChanges()
+{
+    if (!Doc.Modified)
+        return false;
+    const Answer answer = dialogs_.AskYesNoCancel("Rastelo", "Save Changes to " + OpenDialog1.FileName + " ?");
+    if (answer == Answer::Yes)
+        SaveFile();
+    return answer == Answer::Cancel;
+}
+
+void TForm1::Open2Click(MenuItem* /*sender*/)
+{
+    if (QuerySaveChanges())
+        return;
+    const std::string remembered = OpenDialog1.FileName;
+    OpenDialog1.FileName.clear();
+    const auto chosen = dialogs_.OpenFileName(OpenDialog1.Filter, OpenDialog1.FileName);
+    if (!chosen) {
+        OpenDialog1.FileName = remembered;
+        return;
+    }
+    OpenDialog1.FileName = *chosen;
+    if (FileExists(OpenDialog1.FileName))
+        LoadFile();
+    else // nothing was opened: the loaded bytes still belong to their own file
+        OpenDialog1.FileName = remembered;
+}
+
+void TForm1::Save1Click(MenuItem* /*sender*/)
+{
+    if (Doc.BufferSize != 0)
+        SaveFile();
+}
+
+void TForm1::Saveas1Click(MenuItem* /*sender*/)
+{
+    SaveDialog1.Filter = OpenDialog1.Filter;
+    SaveDialog1.FileName = OpenDialog1.FileName;
+    const auto chosen = dialogs_.SaveFileName(SaveDialog1.Filter, SaveDialog1.FileName);
+    if (!chosen)
+        return;
+    SaveDialog1.FileName = *chosen;
+    OpenDialog1.FileName = *chosen;
+    SaveFile();
+}
+
+void TForm1::Exit1Click(MenuItem* /*sender*/) { close(); }
+
+bool TForm1::FormClose()
+{
+    if (QuerySaveChanges())
+        return true;
+    ResetDocument();
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool keepOpen = true;
+    Guard([&] { keepOpen = FormClose(); });
+    if (keepOpen)
+        event->ignore();
+    else
+        event->accept();
+}
+
+// ---- go-to and about -------------------------------------------------------
+
+void TForm1::Goto1Click(MenuItem* /*sender*/)
+{
+    const bool descend = Flags().Descend;
+    const int32_t position = ScrollBar1Model.Position();
+    const int32_t current = descend ? Doc.BufferSize - 1 - position : position;
+    const std::string answer =
+        dialogs_.InputBox("Goto", "Goto offset (Hex):", FormatAddress(Doc.AddressFormat, current));
+    const int32_t offset = ParseHexOffset(answer);
+    if (offset >= 0 && offset < Doc.BufferSize)
+        ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - offset : offset);
+    else
+        dialogs_.ShowInvalid("Invalid offset.");
+}
+
+void TForm1::About1Click(MenuItem* /*sender*/) { ShowAboutBox(dialogs_, this); }
+
+} // namespace rastelo

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "BitEditor.h"
+#include "Canvas.h"
+#include "Dialogs.h"
+#include "Document.h"
+#include "MenuItem.h"
+#include "Navigation.h"
+#include "ScrollBarModel.h"
+#include "ViewSettings.h"
+
+#include <QFont>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rastelo {
+
+class ClientArea;
+class ScrollBar;
+
+// The file dialogs' settings; the open dialog's name is the current file name.
+struct FileDialogState {
+    std::string FileName;
+    std::string Filter;
+};
+
+inline constexpr const char* FileFilter = "Binary files (*.bin;*.a26)|*.bin;*.a26|Any file (*.*)|*.*";
+inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
+
+// The main window. It owns all state: the document, the view settings, the
+// drag, the scroll position (its scroll bar's) and the option flags (its
+// menu items' checked states).
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Tests pass scripted dialogs; the program uses Qt's.
+    explicit TForm1(Dialogs* dialogs = nullptr);
+    ~TForm1() override;
+
+    // The creation handler: resets, then loads the first argument if it names
+    // an existing file. Errors are shown and start-up goes on.
+    void FormCreate(const QStringList& arguments);
+
+    Document Doc;
+    ViewSettings View;
+    DragState Drag;
+    ScrollBarModel ScrollBar1Model;
+    FileDialogState OpenDialog1{{}, FileFilter};
+    FileDialogState SaveDialog1;
+
+    ClientArea* Client;
+    ScrollBar* ScrollBar1;
+    MenuItem *Open1, *Open2, *Save1, *Saveas1, *Exit1;
+    MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1;
+    MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
+    MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
+
+    // Handlers of the file-loaded state: LoadFile installs them, ResetDocument
+    // removes them; the mouse-move handler lives only during a drag.
+    std::function<void()> OnPaint;
+    std::function<void()> OnResize;
+    std::function<void(int key)> OnKeyDown;
+    std::function<void(bool shift)> OnMouseWheelUp;
+    std::function<void(bool shift)> OnMouseWheelDown;
+    std::function<void(Qt::MouseButton, bool shift, int x, int y)> OnMouseDown;
+    std::function<void(Qt::MouseButton, bool shift, int x, int y)> OnMouseUp;
+    std::function<void(bool shift, int x, int y)> OnMouseMove;
+
+    ViewFlags Flags() const;
+    SystemColours Colours() const;
+    int32_t VisibleRows() const;
+    int32_t ClientHeight() const;
+    const QFont& GridFont() const { return gridFont_; }
+
+    void ResetDocument();
+    void LoadFile();
+    void SaveFile();
+    bool QuerySaveChanges();
+
+    // Runs the paint handler at once over what is on screen, without erasing.
+    void RepaintDirect();
+    // The window's resize procedure: runs the resize handler when installed.
+    void RunResizeProcedure();
+    void DrawColumnFrame(Colour colour);
+    void SelectNextColumn();
+    void SelectPreviousColumn();
+    void ApplyScrollDelta();
+
+    // Handlers with the names of the menu commands and window events.
+    void FormPaint();
+    void FormResize();
+    void FormKeyDown(int key);
+    void FormMouseWheelUp(bool shift);
+    void FormMouseWheelDown(bool shift);
+    void FormMouseDown(Qt::MouseButton button, bool shift, int x, int y);
+    void FormMouseMove(bool shift, int x, int y);
+    void FormMouseUp(Qt::MouseButton button, bool shift, int x, int y);
+    bool FormShortCut(int key, bool shift);
+    // Returns true when the window must stay open.
+    bool FormClose();
+    void ScrollBar1Change();
+    void Open2Click(MenuItem* sender);
+    void Save1Click(MenuItem* sender);
+    void Saveas1Click(MenuItem* sender);
+    void Exit1Click(MenuItem* sender);
+    void Stretch1Click(MenuItem* sender);
+    void Ascend1Click(MenuItem* sender);
+    void Invert1Click(MenuItem* sender);
+    void Mirror1Click(MenuItem* sender);
+    void N1Click(MenuItem* sender);
+    void NshortcutClick(MenuItem* sender);
+    void Goto1Click(MenuItem* sender);
+    void BitmodeClick(MenuItem* sender);
+    void Syncoffsets1Click(MenuItem* sender);
+    void About1Click(MenuItem* sender);
+
+    // Runs a handler as an entry from Qt: an error ends it and shows the box.
+    bool Guard(const std::function<void()>& handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void wireClientArea();
+    void setFileItemsEnabled(bool enabled);
+    void setOuterWidth(int32_t width);
+
+    std::unique_ptr<Dialogs> ownDialogs_;
+    Dialogs& dialogs_;
+    QFont gridFont_;
+    WheelAccumulator wheel_;
+};
+
+} // namespace rastelo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace rastelo {
+
+// Files must be smaller than this: sizes and offsets are 32-bit signed.
+inline constexpr int64_t MaxFileSize = int64_t{1} << 31;
+
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> Data;
+    int32_t Size = 0;
+};
+
+// True when `path` names something that exists and is not a folder.
+bool FileExists(const std::string& path);
+
+// The file-name part of a path.
+std::string ExtractFileName(const std::string& path);
+
+// Reads the whole file. Throws FileError with the user's text; a file of
+// 2 GiB or more is refused before anything is allocated.
+FileBytes ReadWholeFile(const std::string& path);
+
+// Writes `bytes` as the whole content of `path` without ever destroying the
+// file it replaces: the bytes go to a new file in the same folder, which is
+// flushed and then renamed over the old one, keeping its permissions; a
+// symbolic link is written through to its target. Only a folder that refuses
+// new files, or a target that is not a regular file, is written in place.
+// Throws FileError with the user's text.
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
+
+} // namespace rastelo

@@ -1,0 +1,40 @@
+#include "BitEditor.h"
+
+#include "Geometry.h"
+
+namespace rastelo {
+
+void StartDrag(DragState& drag, bool leftButton)
+{
+    drag.LastCell = -1;
+    drag.LastRow = -1;
+    drag.DrawSets = leftButton;
+}
+
+bool EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+               int32_t clientHeight, int32_t x, int32_t y)
+{
+    const auto hit = HitTest(GeometryOf(view, doc.MarginWidth), view.ByteWidth, clientHeight, x, y);
+    if (!hit || doc.BufferSize == 0)
+        return false;
+    const int32_t c = DataColumn(hit->ScreenPosition, view.ByteWidth, flags.Mirror);
+    const uint8_t mask = CellMask(c, hit->BitCell, flags.Mirror, flags.Playfield);
+    uint8_t& byte = doc.Buffer[static_cast<size_t>(ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row))];
+
+    if (hit->Cell == drag.LastCell && hit->Row == drag.LastRow)
+        return false;
+    // Toggle bit mode lets the first cell decide: a drag that starts on a set
+    // bit clears for its whole length.
+    if (drag.LastCell == -1 && drag.LastRow == -1 && drag.DrawSets && flags.ToggleBit)
+        drag.DrawSets = (byte & mask) == 0;
+    if (drag.DrawSets)
+        byte = static_cast<uint8_t>(byte | mask);
+    else
+        byte = static_cast<uint8_t>(byte & ~mask);
+    drag.LastCell = hit->Cell;
+    drag.LastRow = hit->Row;
+    doc.Modified = true;
+    return true;
+}
+
+} // namespace rastelo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Document.h"
+#include "ViewSettings.h"
+
+#include <cstdint>
+
+namespace rastelo {
+
+// The state of one mouse drag over the grid.
+struct DragState {
+    bool DrawSets = false; // the drag sets bits; clears them when false
+    int32_t LastCell = 0;  // -1 at the start of a drag
+    int32_t LastRow = 0;
+};
+
+// A press over the grid starts a drag: the left button sets, any other clears.
+void StartDrag(DragState& drag, bool leftButton);
+
+// Edits the bit under the client point (x, y), exactly the bit that the
+// painter shows there. Returns true when a cell was edited (and the
+// document marked modified), false when the point lies outside the grid or
+// in the cell edited last.
+bool EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+               int32_t clientHeight, int32_t x, int32_t y);
+
+} // namespace rastelo

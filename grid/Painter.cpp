@@ -1,0 +1,61 @@
+#include "Painter.h"
+
+#include "Format.h"
+#include "Geometry.h"
+
+namespace rastelo {
+
+void PaintGrid(Canvas& canvas, const PaintState& state)
+{
+    const Document& doc = state.Doc;
+    const ViewSettings& view = state.View;
+    const ViewFlags& flags = state.Flags;
+    if (doc.BufferSize <= 0)
+        return;
+    const Geometry geometry = GeometryOf(view, doc.MarginWidth);
+    const Colour clearColour = flags.Invert ? state.Colours.WindowText : state.Colours.Window;
+    const Colour setColour = flags.Invert ? state.Colours.Window : state.Colours.WindowText;
+
+    std::array<int32_t, MaxColumns> working{};
+    for (int32_t c = 0; c < MaxColumns; ++c)
+        working[static_cast<size_t>(c)] = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, 0);
+
+    // The masks of the eight cells of every drawn column, left to right.
+    std::array<std::array<uint8_t, 8>, MaxColumns> masks{};
+    for (int32_t s = 0; s < view.ByteWidth; ++s) {
+        const int32_t c = DataColumn(s, view.ByteWidth, flags.Mirror);
+        for (int32_t j = 0; j < 8; ++j)
+            masks[static_cast<size_t>(s)][static_cast<size_t>(j)] = CellMask(c, j, flags.Mirror, flags.Playfield);
+    }
+
+    const int32_t rows = VisibleRows(canvas.ClientHeight(), view.RowHeight);
+    for (int32_t r = 0; r <= rows; ++r) {
+        canvas.SetBrush(state.Colours.InfoBk);
+        canvas.TextRect(geometry.Margin(r), 1, r * view.RowHeight,
+                        FormatAddress(doc.AddressFormat, working[static_cast<size_t>(view.SelectedColumn)]));
+        for (int32_t s = 0; s < view.ByteWidth; ++s) {
+            const auto c = static_cast<size_t>(DataColumn(s, view.ByteWidth, flags.Mirror));
+            const uint8_t byte = doc.Buffer[static_cast<size_t>(working[c])];
+            for (int32_t j = 0; j < 8; ++j) {
+                canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? setColour : clearColour);
+                canvas.FillRect(geometry.Cell(s, j, r));
+            }
+            if (flags.Descend)
+                working[c] = working[c] == 0 ? doc.BufferSize - 1 : working[c] - 1;
+            else
+                working[c] = working[c] + 1 == doc.BufferSize ? 0 : working[c] + 1;
+        }
+    }
+    DrawColumnFrame(canvas, view, flags.Mirror, doc.MarginWidth, clRed);
+}
+
+void DrawColumnFrame(Canvas& canvas, const ViewSettings& view, bool mirror, int32_t marginWidth, Colour colour)
+{
+    const int32_t s = DataColumn(view.SelectedColumn, view.ByteWidth, mirror);
+    if (s == 0)
+        return;
+    canvas.SetBrush(colour);
+    canvas.FrameRect(GeometryOf(view, marginWidth).Frame(s, canvas.ClientHeight()));
+}
+
+} // namespace rastelo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Document.h"
+#include "ViewSettings.h"
+
+namespace rastelo {
+
+// Everything one paint of the grid reads.
+struct PaintState {
+    const Document& Doc;
+    const ViewSettings& View;
+    ViewFlags Flags;
+    SystemColours Colours;
+};
+
+// Paints every visible row (and the partial one below): the address of the
+// selected column's byte in the margin, eight cells a byte for each drawn
+// column, then the selection frame. Gaps are left as they are.
+void PaintGrid(Canvas& canvas, const PaintState& state);
+
+// Outlines the selected column in `colour`; the lead column gets no frame.
+void DrawColumnFrame(Canvas& canvas, const ViewSettings& view, bool mirror, int32_t marginWidth, Colour colour);
+
+} // namespace rastelo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace rastelo {
+
+// A colour as 0xRRGGBB.
+using Colour = uint32_t;
+inline constexpr Colour clRed = 0xFF0000;
+
+// A rectangle whose right and bottom edges are exclusive.
+struct Rect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The colours that follow the desktop's scheme.
+struct SystemColours {
+    Colour Window = 0xFFFFFF;     // cell of a clear bit
+    Colour WindowText = 0x000000; // cell of a set bit, address text
+    Colour InfoBk = 0xFFFFE1;     // address margin
+    Colour BtnFace = 0xF0F0F0;    // window background, gaps, frame erasure
+};
+
+// The drawing operations the grid needs, in client coordinates.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void SetBrush(Colour colour) = 0;
+    // Fills the rectangle with the brush colour.
+    virtual void FillRect(const Rect& rect) = 0;
+    // Draws a 1-pixel outline just inside the rectangle in the brush colour.
+    virtual void FrameRect(const Rect& rect) = 0;
+    // Fills the rectangle with the brush, then draws the text in the font colour
+    // with its top-left corner at (x, y), clipped to the rectangle.
+    virtual void TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text) = 0;
+    virtual int32_t ClientHeight() const = 0;
+};
+
+} // namespace rastelo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QDialog;
+
+namespace rastelo {
+
+enum class Answer { Yes, No, Cancel };
+
+// Every modal box the system shows goes through here, so that tests can
+// answer them without a window.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Error icon, OK, the application title as caption.
+    virtual void ShowError(const std::string& text) = 0;
+    // Warning icon; Yes, No and Cancel with Yes the default. Closing is Cancel.
+    virtual Answer AskYesNoCancel(const std::string& caption, const std::string& text) = 0;
+    // Error icon, OK, the platform's default caption.
+    virtual void ShowInvalid(const std::string& text) = 0;
+    // The chosen name, or nothing when cancelled. `filter` is in the
+    // "description|patterns|..." form.
+    virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name) = 0;
+    virtual std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) = 0;
+    // The edited text after OK, `value` otherwise.
+    virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) = 0;
+    // Shows a dialog modally.
+    virtual void Exec(QDialog& dialog) = 0;
+};
+
+} // namespace rastelo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace rastelo {
+
+// The text of the default error box: a full stop is appended when the
+// message's last character sorts after the full stop (letters, digits).
+std::string ErrorBoxText(std::string message);
+
+} // namespace rastelo

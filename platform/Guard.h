@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace rastelo {
+
+class Dialogs;
+
+// Runs one of the system's handlers as an entry from Qt. An error ends the
+// handler and shows the default error box; nothing unwinds into Qt.
+// Returns false when the handler failed.
+bool Guarded(Dialogs& dialogs, const std::function<void()>& handler);
+
+} // namespace rastelo

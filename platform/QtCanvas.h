@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <optional>
+
+namespace rastelo {
+
+// The canvas over an RGB32 image that stands for a window's client area.
+// Fills are written straight into the pixels; text goes through QPainter.
+class QtCanvas final : public Canvas {
+public:
+    QtCanvas(QImage& image, const QFont& font, Colour fontColour);
+
+    void SetBrush(Colour colour) override { brush_ = 0xFF000000u | colour; }
+    void FillRect(const Rect& rect) override;
+    void FrameRect(const Rect& rect) override;
+    void TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text) override;
+    int32_t ClientHeight() const override { return image_.height(); }
+
+private:
+    QImage& image_;
+    uchar* bits_;
+    qsizetype stride_;
+    QFont font_;
+    QColor fontColour_;
+    int ascent_;
+    uint32_t brush_ = 0xFF000000u;
+    std::optional<QPainter> painter_;
+};
+
+inline QColor ToQColor(Colour colour) { return QColor::fromRgb(0xFF000000u | colour); }
+inline Colour FromQColor(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
+
+} // namespace rastelo

@@ -1,0 +1,103 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace rastelo {
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode mode, const std::string& filter,
+                                         const std::string& name)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(mode);
+    // Neither dialog insists that the name exists, asks before replacing a
+    // file, or adds an extension.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(QtNameFilters(filter));
+    dialog.selectFile(q(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+} // namespace
+
+QStringList QtNameFilters(const std::string& filter)
+{
+    const QStringList parts = q(filter).split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        // Qt reads the patterns from the last parentheses of each entry.
+        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return result;
+}
+
+void QtDialogs::ShowError(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Rastelo"), q(text), QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+Answer QtDialogs::AskYesNoCancel(const std::string& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, q(caption), q(text), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    owner_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+void QtDialogs::ShowInvalid(const std::string& text)
+{
+    // No caption of our own: Qt then shows the application's name.
+    QMessageBox box(QMessageBox::Critical, QString(), q(text), QMessageBox::Ok, owner_);
+    box.exec();
+}
+
+std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter, const std::string& name)
+{
+    return runFileDialog(owner_, QFileDialog::AcceptOpen, filter, name);
+}
+
+std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter, const std::string& name)
+{
+    return runFileDialog(owner_, QFileDialog::AcceptSave, filter, name);
+}
+
+std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& value)
+{
+    QInputDialog dialog(nullptr);
+    dialog.setWindowTitle(q(caption));
+    dialog.setLabelText(q(prompt));
+    dialog.setTextValue(q(value));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        edit->setMaxLength(255);
+        edit->selectAll();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return value;
+    return dialog.textValue().toStdString();
+}
+
+void QtDialogs::Exec(QDialog& dialog) { dialog.exec(); }
+
+} // namespace rastelo

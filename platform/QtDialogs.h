@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace rastelo {
+
+// Turns "Binary files (*.bin;*.a26)|*.bin;*.a26|..." into Qt's name filters.
+QStringList QtNameFilters(const std::string& filter);
+
+// The boxes as Qt widgets, owned by `owner` (the main window, or none).
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* owner) : owner_(owner) {}
+
+    void ShowError(const std::string& text) override;
+    Answer AskYesNoCancel(const std::string& caption, const std::string& text) override;
+    void ShowInvalid(const std::string& text) override;
+    std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name) override;
+    std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) override;
+    std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override;
+    void Exec(QDialog& dialog) override;
+
+private:
+    QWidget* owner_;
+};
+
+} // namespace rastelo

@@ -1,0 +1,48 @@
+#include "ScrollBarModel.h"
+
+#include <algorithm>
+
+namespace rastelo {
+
+void ScrollBarModel::SetPosition(int32_t value)
+{
+    const int32_t clamped = std::clamp(value, int32_t{0}, max_);
+    if (clamped == position_)
+        return;
+    position_ = clamped;
+    enabled_ = true;
+    notifyView();
+    if (OnChange)
+        OnChange();
+}
+
+void ScrollBarModel::SetMax(int32_t value)
+{
+    if (value < 0 || value < pageSize_)
+        throw ScrollBarRangeError();
+    max_ = value;
+    notifyView();
+    if (position_ > max_) {
+        position_ = max_;
+        enabled_ = true;
+        notifyView();
+        if (OnChange)
+            OnChange();
+    }
+}
+
+void ScrollBarModel::SetPageSize(int32_t value)
+{
+    if (value > max_ || value < 0)
+        return;
+    pageSize_ = value;
+    notifyView();
+}
+
+void ScrollBarModel::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    notifyView();
+}
+
+} // namespace rastelo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace rastelo {
+
+// The application's icon: one 32 x 32 picture in 16 colours, a little
+// sprite drawn as the program draws bits, with a red column frame.
+QImage AppIconImage();
+QIcon AppIcon();
+
+} // namespace rastelo

@@ -1,0 +1,23 @@
+#include "Geometry.h"
+
+namespace rastelo {
+
+int32_t ByteOffsetAt(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t column, int32_t row)
+{
+    const int64_t offset = view.ColumnOffsets[static_cast<size_t>(column)];
+    const int64_t at = descend ? int64_t{bufferSize} - 1 - offset - row : offset + row;
+    return ReduceOffset(at, bufferSize);
+}
+
+std::optional<CellHit> HitTest(const Geometry& geometry, int32_t byteWidth, int32_t clientHeight, int32_t x, int32_t y)
+{
+    if (x < geometry.MarginWidth || y < 0 || y >= clientHeight)
+        return std::nullopt;
+    const int32_t cell = (x - geometry.MarginWidth) / (geometry.CellWidth + 1);
+    const int32_t screenPosition = cell / 8;
+    if (screenPosition >= byteWidth)
+        return std::nullopt;
+    return CellHit{cell, y / geometry.RowHeight, screenPosition, cell % 8};
+}
+
+} // namespace rastelo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace rastelo {
+
+inline constexpr int32_t MaxColumns = 6;
+
+// The option flags. Each one is the checked state of its menu item; this is
+// a snapshot taken whenever the logic needs them.
+struct ViewFlags {
+    bool Stretch = false;
+    bool Descend = false; // Ascend when false
+    bool Invert = false;
+    bool Mirror = false;
+    bool Playfield = false;
+    bool ToggleBit = false;
+};
+
+// The numeric view state.
+struct ViewSettings {
+    int32_t ByteWidth = 1; // 1..6
+    int32_t CellWidth = 12;
+    int32_t RowHeight = 12;
+    int32_t SelectedColumn = 0; // data column driven by the scroll bar, < ByteWidth
+    // Each data column's scroll distance. May lie anywhere: only its
+    // reduction modulo the file size addresses the buffer.
+    std::array<int32_t, MaxColumns> ColumnOffsets{};
+};
+
+} // namespace rastelo
