@@ -1,0 +1,287 @@
+// The document on real files: loads, saves and every error this machine can
+// produce, with what is on disk checked afterwards.
+#include "ChildProcess.h"
+#include "Document.h"
+#include "FileError.h"
+#include "FileIo.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace rastelo {
+namespace {
+
+using testing::BecomeNobody;
+using testing::CountingBytes;
+using testing::InChild;
+using testing::ReadBytes;
+using testing::TempDir;
+
+std::string loadError(const std::string& path)
+{
+    try {
+        Document doc;
+        doc.Load(path);
+        return doc.BufferSize == 0 ? "empty" : "loaded";
+    } catch (const FileError& e) {
+        return e.what();
+    }
+}
+
+std::string saveError(Document& doc, const std::string& path)
+{
+    try {
+        doc.Save(path);
+        return "saved";
+    } catch (const FileError& e) {
+        return e.what();
+    }
+}
+
+Document documentOf(const std::vector<uint8_t>& bytes, const TempDir& dir)
+{
+    Document doc;
+    doc.Load(dir.Write("source.bin", bytes));
+    doc.Modified = true;
+    return doc;
+}
+
+TEST(DocumentLoad, ErrorTextsOfThePath)
+{
+    TempDir dir;
+    const std::string plain = dir.Write("plain.bin", {1, 2, 3});
+    std::filesystem::create_symlink("loop2", dir.File("loop1"));
+    std::filesystem::create_symlink("loop1", dir.File("loop2"));
+    struct Case {
+        std::string path;
+        std::string text;
+    };
+    for (const Case& c : {Case{dir.File("missing.bin"), "File not found"},
+                          Case{dir.File("no-folder/missing.bin"), "Invalid filename"},
+                          Case{plain + "/below-a-file", "Invalid filename"},
+                          Case{dir.File("loop1"), "I/O error " + std::to_string(ELOOP)},
+                          Case{plain, "loaded"}}) {
+        EXPECT_EQ(loadError(c.path), c.text) << c.path;
+    }
+}
+
+TEST(DocumentLoad, AccessDenied)
+{
+    TempDir dir;
+    const std::string secret = dir.Write("secret.bin", {1, 2, 3});
+    ::chmod(secret.c_str(), 0600);
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string text = InChild([&] { return BecomeNobody() ? loadError(secret) : "could not drop root"; });
+    EXPECT_EQ(text, "File access denied");
+}
+
+TEST(DocumentLoad, TooManyOpenFiles)
+{
+    TempDir dir;
+    const std::string file = dir.Write("a.bin", {1});
+    const std::string text = InChild([&] {
+        const rlimit low{16, 16};
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        while (::dup(0) >= 0) {
+        }
+        return loadError(file);
+    });
+    EXPECT_EQ(text, "Too many open files");
+}
+
+TEST(DocumentLoad, AFileShorterThanItsSizeIsAReadError)
+{
+    // sysfs reports a size of 4096 for files that hold a few bytes.
+    const std::string file = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || st.st_size != 4096)
+        GTEST_SKIP() << "no sysfs file whose size overstates its content";
+    EXPECT_EQ(loadError(file), "Read beyond end of file");
+}
+
+TEST(DocumentLoad, TwoGibibytesAreRefusedBeforeAnythingIsRead)
+{
+    TempDir dir;
+    const std::string huge = dir.File("huge.bin");
+    const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_EQ(::ftruncate(fd, MaxFileSize), 0);
+    ::close(fd);
+    Document doc;
+    doc.Load(dir.Write("small.bin", {7}));
+    EXPECT_THROW(
+        {
+            try {
+                doc.Load(huge);
+            } catch (const FileError& e) {
+                EXPECT_STREQ(e.what(), "File too large");
+                throw;
+            }
+        },
+        FileError);
+    EXPECT_EQ(doc.BufferSize, 0) << "the earlier file is unloaded, nothing of the new one loaded";
+    EXPECT_EQ(doc.Buffer, nullptr);
+}
+
+TEST(DocumentLoad, EmptyFileLoadsNothing)
+{
+    TempDir dir;
+    EXPECT_EQ(loadError(dir.Write("empty.bin", {})), "empty");
+}
+
+TEST(DocumentLoad, AddressLayoutChangesAt64KiB)
+{
+    TempDir dir;
+    struct Case {
+        size_t size;
+        int32_t margin;
+        const char* format;
+    };
+    for (const Case c : {Case{65535, 30, "%4.4x"}, Case{65536, 58, "%8.8x"}, Case{1, 30, "%4.4x"}}) {
+        Document doc;
+        doc.Load(dir.Write("f.bin", CountingBytes(c.size)));
+        EXPECT_EQ(doc.BufferSize, static_cast<int32_t>(c.size));
+        EXPECT_EQ(doc.MarginWidth, c.margin) << c.size;
+        EXPECT_EQ(doc.AddressFormat, c.format) << c.size;
+        EXPECT_EQ(doc.Buffer[c.size - 1], static_cast<uint8_t>(c.size - 1));
+    }
+}
+
+TEST(DocumentSave, TruncatesALongerFileAndClearsModified)
+{
+    TempDir dir;
+    Document doc = documentOf(CountingBytes(10), dir);
+    doc.Buffer[3] = 0xEE;
+    const std::string target = dir.Write("target.bin", CountingBytes(100));
+    EXPECT_EQ(saveError(doc, target), "saved");
+    auto expected = CountingBytes(10);
+    expected[3] = 0xEE;
+    EXPECT_EQ(ReadBytes(target), expected);
+    EXPECT_FALSE(doc.Modified);
+}
+
+TEST(DocumentSave, NothingLoadedWritesNothing)
+{
+    TempDir dir;
+    Document doc;
+    EXPECT_EQ(saveError(doc, dir.File("never.bin")), "saved");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("never.bin")));
+}
+
+TEST(DocumentSave, KeepsPermissionsAndWritesThroughALink)
+{
+    TempDir dir;
+    Document doc = documentOf({9, 8, 7}, dir);
+    const std::string target = dir.Write("real.bin", {1});
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink("real.bin", dir.File("link.bin"));
+    EXPECT_EQ(saveError(doc, dir.File("link.bin")), "saved");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.bin")));
+    EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{9, 8, 7}));
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3) << "no temporary file left";
+}
+
+TEST(DocumentSave, AFolderThatRefusesNewFilesIsWrittenInPlace)
+{
+    TempDir dir;
+    Document doc = documentOf({4, 5, 6}, dir);
+    const std::string target = dir.Write("target.bin", CountingBytes(50));
+    ::chmod(target.c_str(), 0666);
+    ::chmod(dir.Path().c_str(), 0555);
+    const std::string text = InChild([&] { return BecomeNobody() ? saveError(doc, target) : "could not drop root"; });
+    EXPECT_EQ(text, "saved");
+    EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{4, 5, 6}));
+}
+
+TEST(DocumentSave, AccessDeniedLeavesTheFileAndModified)
+{
+    TempDir dir;
+    Document doc = documentOf({4, 5, 6}, dir);
+    const std::string target = dir.Write("target.bin", CountingBytes(50));
+    ::chmod(target.c_str(), 0444);
+    ::chmod(dir.Path().c_str(), 0555);
+    const std::string text = InChild([&] {
+        if (!BecomeNobody())
+            return std::string("could not drop root");
+        return saveError(doc, target) + (doc.Modified ? "+modified" : "");
+    });
+    EXPECT_EQ(text, "File access denied+modified");
+    EXPECT_EQ(ReadBytes(target), CountingBytes(50));
+}
+
+TEST(DocumentSave, MissingFolder)
+{
+    TempDir dir;
+    Document doc = documentOf({1}, dir);
+    EXPECT_EQ(saveError(doc, dir.File("gone/x.bin")), "Invalid filename");
+}
+
+TEST(DocumentSave, DevFullIsDiskFull)
+{
+    TempDir dir;
+    Document doc = documentOf(CountingBytes(64), dir);
+    EXPECT_EQ(saveError(doc, "/dev/full"), "Disk full");
+    EXPECT_TRUE(doc.Modified);
+}
+
+// A real full file system: a small tmpfs mounted for the test.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mountPoint_ = dir_.File("small");
+        std::filesystem::create_directory(mountPoint_);
+        if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+        mounted_ = true;
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            ::umount(mountPoint_.c_str());
+    }
+    TempDir dir_;
+    std::string mountPoint_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, AFailedSaveLeavesTheOldFileByteForByte)
+{
+    const auto old = CountingBytes(40 * 1024);
+    const std::string target = mountPoint_ + "/rom.bin";
+    {
+        Document first;
+        first.Load(dir_.Write("old.bin", old));
+        first.Save(target);
+    }
+    std::vector<uint8_t> edited(40 * 1024, 0x5A);
+    Document doc = documentOf(edited, dir_);
+    EXPECT_EQ(saveError(doc, target), "Disk full");
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mountPoint_), {}), 1) << "the partial copy is gone";
+}
+
+TEST(FileIo, FileExistsAndNamePart)
+{
+    TempDir dir;
+    EXPECT_TRUE(FileExists(dir.Write("a.bin", {1})));
+    EXPECT_FALSE(FileExists(dir.Path().string()));
+    EXPECT_FALSE(FileExists(dir.File("none")));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_EQ(ExtractFileName("/roms/pitfall.a26"), "pitfall.a26");
+    EXPECT_EQ(ExtractFileName("rel/x.bin"), "x.bin");
+    EXPECT_EQ(ExtractFileName("x.bin"), "x.bin");
+}
+
+} // namespace
+} // namespace rastelo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QDialog>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rastelo::testing {
+
+// Answers every box from a script and records what was shown, so tests
+// never wait on a window.
+class ScriptedDialogs final : public Dialogs {
+public:
+    std::vector<std::string> Errors;
+    std::vector<std::string> Invalids;
+    std::vector<std::string> Questions; // caption + "|" + text
+    std::deque<Answer> Answers;
+    std::deque<std::optional<std::string>> OpenNames;
+    std::deque<std::optional<std::string>> SaveNames;
+    std::vector<std::string> OpenDefaults, SaveDefaults;
+    std::deque<std::optional<std::string>> InputTexts; // nothing: Cancel
+    std::vector<std::string> InputPrompts;             // caption|prompt|default
+    std::function<void(QDialog&)> OnExec = [](QDialog&) {};
+    int ExecCount = 0;
+
+    void ShowError(const std::string& text) override { Errors.push_back(text); }
+    Answer AskYesNoCancel(const std::string& caption, const std::string& text) override
+    {
+        Questions.push_back(caption + "|" + text);
+        return take(Answers, Answer::Cancel);
+    }
+    void ShowInvalid(const std::string& text) override { Invalids.push_back(text); }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string& name) override
+    {
+        OpenDefaults.push_back(name);
+        return take(OpenNames, std::optional<std::string>{});
+    }
+    std::optional<std::string> SaveFileName(const std::string&, const std::string& name) override
+    {
+        SaveDefaults.push_back(name);
+        return take(SaveNames, std::optional<std::string>{});
+    }
+    std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override
+    {
+        InputPrompts.push_back(caption + "|" + prompt + "|" + value);
+        return take(InputTexts, std::optional<std::string>{}).value_or(value);
+    }
+    void Exec(QDialog& dialog) override
+    {
+        ++ExecCount;
+        OnExec(dialog);
+    }
+
+private:
+    template <class T>
+    static T take(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
+
+} // namespace rastelo::testing
