@@ -1,0 +1,242 @@
+// The painter on pixels: what colour every cell, gap, margin and frame pixel
+// has at the coordinates the geometry gives.
+#include "PaintedGrid.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rastelo {
+namespace {
+
+using testing::CountingBytes;
+using testing::DocumentOf;
+using testing::Paint;
+using testing::TestColours;
+
+constexpr Colour White = TestColours.Window, Black = TestColours.WindowText, Face = TestColours.BtnFace;
+
+// Records the margin texts that a paint asks for.
+class RecordingCanvas final : public Canvas {
+public:
+    std::vector<std::string> Texts;
+    std::vector<std::pair<int, int>> Origins;
+    int32_t Height = 310;
+    void SetBrush(Colour) override {}
+    void FillRect(const Rect&) override {}
+    void FrameRect(const Rect&) override {}
+    void TextRect(const Rect&, int32_t x, int32_t y, std::string_view text) override
+    {
+        Texts.emplace_back(text);
+        Origins.emplace_back(x, y);
+    }
+    int32_t ClientHeight() const override { return Height; }
+};
+
+std::vector<std::string> margins(const Document& doc, const ViewSettings& view, const ViewFlags& flags)
+{
+    RecordingCanvas canvas;
+    PaintGrid(canvas, {doc, view, flags, TestColours});
+    return canvas.Texts;
+}
+
+TEST(Painter, MostSignificantBitLeftmostUnlessMirrored)
+{
+    const Document doc = DocumentOf({0x80});
+    const auto plain = Paint(doc, {}, {});
+    EXPECT_EQ(plain.Cell(0, 0, 0), Black);
+    for (int j = 1; j < 8; ++j)
+        EXPECT_EQ(plain.Cell(0, j, 0), White) << j;
+    const auto mirrored = Paint(doc, {}, {.Mirror = true});
+    EXPECT_EQ(mirrored.Cell(0, 7, 0), Black);
+    EXPECT_EQ(mirrored.Cell(0, 0, 0), White);
+}
+
+TEST(Painter, PlayfieldOrderForEveryColumn)
+{
+    const Document doc = DocumentOf(std::vector<uint8_t>(16, 0x01));
+    ViewSettings view;
+    view.ByteWidth = 6;
+    // The set cell of each screen column: leftmost (0) or rightmost (7). Mirrored,
+    // screen column s shows data column 5 - s with every order flipped.
+    struct Case {
+        bool mirror;
+        std::array<int, 6> setCell;
+    };
+    for (const Case c : {Case{false, {0, 7, 0, 0, 7, 0}}, Case{true, {7, 0, 7, 7, 0, 7}}}) {
+        const auto picture = Paint(doc, view, {.Mirror = c.mirror, .Playfield = true}, 1200);
+        for (int s = 0; s < 6; ++s) {
+            EXPECT_EQ(picture.Cell(s, c.setCell[static_cast<size_t>(s)], 3), Black) << "mirror " << c.mirror << " s " << s;
+            EXPECT_EQ(picture.Byte(s, 3), c.setCell[static_cast<size_t>(s)] == 0 ? 0x80 : 0x01);
+        }
+    }
+}
+
+TEST(Painter, PlayfieldWithOneColumn)
+{
+    const Document doc = DocumentOf({0x01});
+    EXPECT_EQ(Paint(doc, {}, {.Playfield = true}).Cell(0, 0, 0), Black) << "least significant bit first";
+    EXPECT_EQ(Paint(doc, {}, {.Mirror = true, .Playfield = true}).Cell(0, 7, 0), Black);
+}
+
+TEST(Painter, AscendRunsPastTheEndToTheStart)
+{
+    const Document doc = DocumentOf(CountingBytes(300));
+    ViewSettings view;
+    view.ColumnOffsets[0] = 298;
+    const auto picture = Paint(doc, view, {});
+    EXPECT_EQ(picture.Byte(0, 0), 298 % 256);
+    EXPECT_EQ(picture.Byte(0, 1), 299 % 256);
+    EXPECT_EQ(picture.Byte(0, 2), 0);
+    EXPECT_EQ(picture.Byte(0, 3), 1);
+}
+
+TEST(Painter, RowsWrapRoundAFileShorterThanTheWindow)
+{
+    const Document doc = DocumentOf({0x11, 0x22, 0x33});
+    const auto picture = Paint(doc, {}, {});
+    for (int r = 0; r <= 25; ++r)
+        EXPECT_EQ(picture.Byte(0, r), 0x11 * (r % 3 + 1)) << r;
+}
+
+TEST(Painter, DescendStartsAtTheLastByteAndRunsBackwards)
+{
+    const Document doc = DocumentOf(CountingBytes(300));
+    const auto picture = Paint(doc, {}, {.Descend = true});
+    EXPECT_EQ(picture.Byte(0, 0), 299 % 256);
+    EXPECT_EQ(picture.Byte(0, 1), 298 % 256);
+    const auto texts = margins(doc, {}, {.Descend = true});
+    EXPECT_EQ(texts[0], "012B");
+    EXPECT_EQ(texts[1], "012A");
+}
+
+TEST(Painter, MarginShowsTheSelectedColumnsOffsets)
+{
+    const Document doc = DocumentOf(CountingBytes(300));
+    const auto texts = margins(doc, {}, {});
+    ASSERT_EQ(texts.size(), 26u) << "25 visible rows and the partial one";
+    EXPECT_EQ(texts[0], "0000");
+    EXPECT_EQ(texts[1], "0001");
+    EXPECT_EQ(texts[25], "0019");
+
+    ViewSettings view;
+    view.ByteWidth = 2;
+    view.SelectedColumn = 1;
+    view.ColumnOffsets = {0, 0x40};
+    EXPECT_EQ(margins(doc, view, {})[2], "0042");
+
+    const Document large = DocumentOf(CountingBytes(0x10000));
+    EXPECT_EQ(margins(large, {}, {.Descend = true})[0], "0000FFFF");
+}
+
+TEST(Painter, MarginTextSitsOnePixelAboveItsRow)
+{
+    RecordingCanvas canvas;
+    const Document doc = DocumentOf(CountingBytes(300));
+    PaintGrid(canvas, {doc, {}, {}, TestColours});
+    EXPECT_EQ(canvas.Origins[0], std::make_pair(1, 0));
+    EXPECT_EQ(canvas.Origins[3], std::make_pair(1, 36));
+}
+
+TEST(Painter, MarginIsTooltipColouredWithTextInIt)
+{
+    const Document doc = DocumentOf(CountingBytes(0x10000));
+    const auto picture = Paint(doc, {}, {.Descend = true});
+    int background = 0, ink = 0;
+    const Rect margin = picture.Geo.Margin(0);
+    for (int y = margin.Top; y < margin.Bottom; ++y)
+        for (int x = margin.Left; x < margin.Right; ++x)
+            (picture.At(x, y) == TestColours.InfoBk ? background : ink)++;
+    EXPECT_GT(background, ink);
+    EXPECT_GT(ink, 40) << "eight digits were drawn";
+    // The widest address fits: the column just left of the first cell's gap is margin.
+    for (int y = margin.Top; y < margin.Bottom; ++y)
+        EXPECT_EQ(picture.At(margin.Right - 1, y), TestColours.InfoBk) << y;
+    EXPECT_EQ(picture.At(margin.Right, margin.Top), Face) << "the gap left of the first cell";
+}
+
+TEST(Painter, GapsKeepTheBackground)
+{
+    const Document doc = DocumentOf(std::vector<uint8_t>(64, 0xFF));
+    ViewSettings view;
+    view.ByteWidth = 2;
+    const auto picture = Paint(doc, view, {});
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(picture.At(40, r * 12), Face) << "row gap " << r;
+        for (int s = 0; s < 2; ++s)
+            for (int j = 0; j < 8; ++j)
+                EXPECT_EQ(picture.At(picture.Geo.Cell(s, j, r).Left - 1, r * 12 + 5), Face);
+    }
+}
+
+TEST(Painter, RedFrameAroundASelectedColumnOnly)
+{
+    const Document doc = DocumentOf(CountingBytes(300));
+    ViewSettings view;
+    view.ByteWidth = 3;
+    auto redPixels = [](const testing::Picture& p) {
+        int count = 0;
+        for (int y = 0; y < p.Image.height(); ++y)
+            for (int x = 0; x < p.Image.width(); ++x)
+                count += p.At(x, y) == clRed;
+        return count;
+    };
+    EXPECT_EQ(redPixels(Paint(doc, view, {})), 0) << "the lead column has no frame";
+
+    view.SelectedColumn = 1;
+    const auto picture = Paint(doc, view, {});
+    const Rect f = picture.Geo.Frame(1, 310);
+    for (int y = 0; y < 310; ++y) {
+        EXPECT_EQ(picture.At(f.Left, y), clRed) << y;
+        EXPECT_EQ(picture.At(f.Right - 1, y), clRed) << y;
+    }
+    EXPECT_EQ(picture.At(f.Left + 5, 0), clRed);
+    EXPECT_EQ(picture.At(f.Left + 5, 309), clRed);
+    EXPECT_EQ(redPixels(picture), 2 * 310 + 2 * (f.Width() - 2));
+    EXPECT_EQ(picture.At(f.Left + 1, 1), picture.Cell(1, 0, 0)) << "inside the frame, the cells";
+
+    view.SelectedColumn = 0;
+    EXPECT_EQ(redPixels(Paint(doc, view, {.Mirror = true})), 2 * 310 + 2 * (f.Width() - 2))
+        << "mirrored, data column 0 is drawn rightmost and framed";
+}
+
+TEST(Painter, InvertSwapsCellsOnly)
+{
+    const Document doc = DocumentOf({0x80, 0x01});
+    ViewSettings view;
+    view.ByteWidth = 2;
+    view.SelectedColumn = 1;
+    view.ColumnOffsets = {0, 1};
+    const auto plain = Paint(doc, view, {});
+    const auto inverted = Paint(doc, view, {.Invert = true});
+    EXPECT_EQ(inverted.Cell(0, 0, 0), White);
+    EXPECT_EQ(inverted.Cell(0, 1, 0), Black);
+    const Rect frame = plain.Geo.Frame(1, 310);
+    EXPECT_EQ(inverted.At(frame.Left, 50), clRed);
+    EXPECT_EQ(inverted.At(5, 11), plain.At(5, 11)) << "margin unchanged";
+    EXPECT_EQ(inverted.At(40, 12), Face) << "gaps unchanged";
+}
+
+TEST(Painter, StretchedCellsAreTwiceAsWide)
+{
+    const Document doc = DocumentOf({0x40});
+    ViewSettings view;
+    view.CellWidth = 24;
+    const auto picture = Paint(doc, view, {});
+    const Rect cell = picture.Geo.Cell(0, 1, 0);
+    EXPECT_EQ(cell.Width(), 24);
+    EXPECT_EQ(cell.Height(), 11);
+    EXPECT_EQ(picture.Of(cell), Black);
+    EXPECT_EQ(picture.At(cell.Right, 5), Face);
+}
+
+TEST(Painter, ThePartialBottomRowIsDrawn)
+{
+    const Document doc = DocumentOf(std::vector<uint8_t>(100, 0xFF));
+    const auto picture = Paint(doc, {}, {}, 200, 306); // 25 rows and 6 lines of the 26th
+    EXPECT_EQ(picture.At(picture.Geo.Cell(0, 0, 25).Left, 303), Black);
+}
+
+} // namespace
+} // namespace rastelo
