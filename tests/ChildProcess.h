@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace rastelo::testing {
+namespace rastelo::test {
 
 // Runs `body` in a forked child and returns the text it reports, so a test
 // can change the user or a resource limit without touching the test runner.
@@ -43,4 +43,4 @@ inline bool BecomeNobody()
     return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
-} // namespace rastelo::testing
+} // namespace rastelo::test

@@ -18,11 +18,11 @@
 namespace rastelo {
 namespace {
 
-using testing::BecomeNobody;
-using testing::CountingBytes;
-using testing::InChild;
-using testing::ReadBytes;
-using testing::TempDir;
+using test::BecomeNobody;
+using test::CountingBytes;
+using test::InChild;
+using test::ReadBytes;
+using test::TempDir;
 
 std::string loadError(const std::string& path)
 {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace rastelo::testing {
+namespace rastelo::test {
 
 inline constexpr SystemColours TestColours{0xFFFFFF, 0x000000, 0xFFFFE1, 0xF0F0F0};
 inline constexpr Colour Mixed = 0xDEAD00; // a rectangle of more than one colour
@@ -77,4 +77,4 @@ inline Document DocumentOf(const std::vector<uint8_t>& bytes)
     return doc;
 }
 
-} // namespace rastelo::testing
+} // namespace rastelo::test

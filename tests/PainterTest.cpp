@@ -10,10 +10,10 @@
 namespace rastelo {
 namespace {
 
-using testing::CountingBytes;
-using testing::DocumentOf;
-using testing::Paint;
-using testing::TestColours;
+using test::CountingBytes;
+using test::DocumentOf;
+using test::Paint;
+using test::TestColours;
 
 constexpr Colour White = TestColours.Window, Black = TestColours.WindowText, Face = TestColours.BtnFace;
 
@@ -175,7 +175,7 @@ TEST(Painter, RedFrameAroundASelectedColumnOnly)
     const Document doc = DocumentOf(CountingBytes(300));
     ViewSettings view;
     view.ByteWidth = 3;
-    auto redPixels = [](const testing::Picture& p) {
+    auto redPixels = [](const test::Picture& p) {
         int count = 0;
         for (int y = 0; y < p.Image.height(); ++y)
             for (int x = 0; x < p.Image.width(); ++x)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace rastelo::testing {
+namespace rastelo::test {
 
 // Answers every box from a script and records what was shown, so tests
 // never wait on a window.
@@ -68,4 +68,4 @@ private:
     }
 };
 
-} // namespace rastelo::testing
+} // namespace rastelo::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace rastelo::testing {
+namespace rastelo::test {
 
 // A fresh folder for one test, removed afterwards.
 class TempDir {
@@ -55,4 +55,4 @@ inline std::vector<uint8_t> CountingBytes(size_t size)
     return bytes;
 }
 
-} // namespace rastelo::testing
+} // namespace rastelo::test
