@@ -1,0 +1,238 @@
+// The bit editor through real mouse events on the real window.
+#include "WindowFixture.h"
+
+#include <bit>
+
+namespace rastelo {
+namespace {
+
+using test::CountingBytes;
+using test::WindowTest;
+
+class Editor : public WindowTest {
+protected:
+    void Press(Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(Form->Client, button, modifiers, at);
+    }
+    void Move(QPoint at) { QTest::mouseMove(Form->Client, at); }
+    // Through the window, as the platform delivers it: press, release, press,
+    // release, with Qt making the second press a double click.
+    void DoubleClick(Qt::MouseButton button, QPoint at)
+    {
+        QTest::mouseDClick(Form->windowHandle(), button, {}, Form->Client->mapTo(Form.get(), at));
+    }
+    void Release(Qt::MouseButton button, QPoint at) { QTest::mouseRelease(Form->Client, button, {}, at); }
+    void Click(Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(Form->Client, button, modifiers, at);
+    }
+    Colour CellColour(int s, int j, int r) const { return Shown().Cell(s, j, r); }
+    Colour SetColour() const { return Form->Colours().WindowText; }
+    Colour ClearColour() const { return Form->Colours().Window; }
+};
+
+// Counts the bits in which two buffers differ.
+int differingBits(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int bits = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        bits += std::popcount(static_cast<unsigned>(a[i] ^ b[i]));
+    return bits;
+}
+
+struct Options {
+    bool mirror, playfield, stretch, descend;
+};
+
+TEST_F(Editor, EveryClickChangesExactlyTheBitDrawnUnderThePointer)
+{
+    std::vector<uint8_t> bytes(97);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    StartWith(bytes, 130); // ten rows, and a partial one that the frame's bottom line crosses
+    Key(Qt::Key_B, Qt::ControlModifier); // toggle bit mode: each click flips its cell
+    for (int combination = 0; combination < 16; ++combination) {
+        const Options o{(combination & 1) != 0, (combination & 2) != 0, (combination & 4) != 0, (combination & 8) != 0};
+        if (Form->Mirror1->Checked() != o.mirror)
+            Key(Qt::Key_M, Qt::ControlModifier);
+        if (Form->Playfield1->Checked() != o.playfield)
+            Key(Qt::Key_P, Qt::ControlModifier);
+        if (Form->Stretch1->Checked() != o.stretch)
+            Key(Qt::Key_T, Qt::ControlModifier);
+        Key(o.descend ? Qt::Key_D : Qt::Key_A, Qt::ControlModifier);
+        for (int width = 1; width <= 6; ++width) {
+            Form->findChild<MenuItem*>(QString("N%1").arg(width))->trigger();
+            Form->View.ColumnOffsets = {3, 20, 41, 60, -5, 1000};
+            Form->RepaintDirect();
+            for (int s = 0; s < width; ++s)
+                for (const int j : {0, 2, 5, 7})
+                    for (const int r : {0, 4, 9}) {
+                        const auto before = Bytes();
+                        const Colour was = CellColour(s, j, r);
+                        Click(Qt::LeftButton, CellCentre(s, j, r));
+                        const std::string where = "combination " + std::to_string(combination) + " width "
+                            + std::to_string(width) + " s " + std::to_string(s) + " j " + std::to_string(j)
+                            + " r " + std::to_string(r);
+                        ASSERT_EQ(differingBits(before, Bytes()), 1) << where;
+                        ASSERT_EQ(CellColour(s, j, r), was == SetColour() ? ClearColour() : SetColour()) << where;
+                    }
+        }
+    }
+    EXPECT_TRUE(Form->Doc.Modified);
+}
+
+TEST_F(Editor, LeftSetsOtherButtonsClear)
+{
+    StartWith({0x00, 0xFF, 0xFF});
+    Click(Qt::LeftButton, CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[0], 0x80);
+    EXPECT_TRUE(Form->Doc.Modified);
+    Click(Qt::RightButton, CellCentre(0, 7, 1));
+    EXPECT_EQ(Bytes()[1], 0xFE);
+    Click(Qt::MiddleButton, CellCentre(0, 0, 2));
+    EXPECT_EQ(Bytes()[2], 0x7F);
+    Click(Qt::LeftButton, CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[0], 0x80) << "setting a set bit changes nothing";
+}
+
+TEST_F(Editor, ToggleModeDecidesTheDragByItsFirstCell)
+{
+    StartWith({0xF0, 0x0F, 0x00});
+    Form->Bitmode->trigger();
+    Press(Qt::LeftButton, CellCentre(0, 0, 0)); // a set bit: this drag clears
+    for (int j = 1; j < 8; ++j)
+        Move(CellCentre(0, j, 0));
+    Move(CellCentre(0, 4, 1));
+    Release(Qt::LeftButton, CellCentre(0, 4, 1));
+    EXPECT_EQ(Bytes()[0], 0x00);
+    EXPECT_EQ(Bytes()[1], 0x07);
+    Press(Qt::LeftButton, CellCentre(0, 0, 2)); // a clear bit: this drag sets
+    Move(CellCentre(0, 1, 2));
+    Release(Qt::LeftButton, CellCentre(0, 1, 2));
+    EXPECT_EQ(Bytes()[2], 0xC0);
+    Press(Qt::RightButton, CellCentre(0, 5, 2));
+    Move(CellCentre(0, 0, 2));
+    Release(Qt::RightButton, CellCentre(0, 0, 2));
+    EXPECT_EQ(Bytes()[2], 0x40) << "a right drag always clears";
+}
+
+TEST_F(Editor, OnlyANewCellIsEditedAgain)
+{
+    StartWith({0x00, 0x00});
+    Press(Qt::LeftButton, CellCentre(0, 0, 0));
+    Form->Doc.Buffer[0] = 0; // so that a second edit of the cell would show
+    Move(CellCentre(0, 0, 0) + QPoint(2, 1));
+    EXPECT_EQ(Bytes()[0], 0x00) << "moving within the last cell edits nothing";
+    Move(QPoint(5, 5));
+    Move(QPoint(60, -20));
+    Move(CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[0], 0x00) << "out of the grid and back into the last cell";
+    Move(CellCentre(0, 1, 0));
+    Move(CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[0], 0xC0) << "back to an earlier cell after another";
+    Release(Qt::LeftButton, CellCentre(0, 0, 0));
+}
+
+TEST_F(Editor, DescendClickEditsTheLastByte)
+{
+    StartWith({0x00, 0x00, 0x00, 0x00});
+    Form->Desend1->trigger();
+    Key(Qt::Key_Home);
+    ASSERT_EQ(Offset(0), 0);
+    Click(Qt::LeftButton, CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[3], 0x80);
+}
+
+TEST_F(Editor, MirroredLeftmostCellIsTheLeastSignificantBit)
+{
+    StartWith({0x00});
+    Form->Mirror1->trigger();
+    Click(Qt::LeftButton, CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[0], 0x01);
+}
+
+TEST_F(Editor, MarginPressesMoveTheSelection)
+{
+    StartWith(CountingBytes(100));
+    Form->N3->trigger();
+    Click(Qt::LeftButton, {5, 20});
+    EXPECT_EQ(Form->View.SelectedColumn, 1);
+    Click(Qt::RightButton, {5, 20}, Qt::ShiftModifier);
+    EXPECT_EQ(Form->View.SelectedColumn, 0);
+    Click(Qt::LeftButton, {29, 20}, Qt::ShiftModifier);
+    EXPECT_EQ(Form->View.SelectedColumn, 2);
+    DoubleClick(Qt::LeftButton, {5, 20});
+    EXPECT_EQ(Form->View.SelectedColumn, 1) << "a double click is two presses";
+    EXPECT_FALSE(Form->Doc.Modified);
+    EXPECT_EQ(Bytes(), CountingBytes(100));
+}
+
+TEST_F(Editor, PressesOutsideTheGridEditNothing)
+{
+    StartWith(std::vector<uint8_t>(50, 0));
+    const Rect last = GeometryOf(Form->View, 30).Cell(0, 7, 0);
+    Press(Qt::LeftButton, {last.Right + 3, 20}); // right of the last column
+    EXPECT_FALSE(Form->Doc.Modified);
+    Move(CellCentre(0, 3, 1));
+    Release(Qt::LeftButton, CellCentre(0, 3, 1));
+    EXPECT_EQ(Bytes()[1], 0x10) << "the drag edits from the first cell it enters";
+    Press(Qt::LeftButton, CellCentre(0, 0, 2));
+    Move({60, -4});
+    Move({60, Form->ClientHeight() + 3});
+    Release(Qt::LeftButton, {60, Form->ClientHeight() + 3});
+    EXPECT_EQ(Bytes()[2], 0x80);
+    const auto after = Bytes();
+    EXPECT_EQ(std::count(after.begin(), after.end(), 0), 48);
+}
+
+TEST_F(Editor, TheFirstCellEnteredDecidesToggleMode)
+{
+    StartWith({0xFF, 0xFF});
+    Form->Bitmode->trigger();
+    const Rect last = GeometryOf(Form->View, 30).Cell(0, 7, 0);
+    Press(Qt::LeftButton, {last.Right + 3, 5});
+    Move(CellCentre(0, 0, 0));
+    Move(CellCentre(0, 1, 0));
+    Release(Qt::LeftButton, CellCentre(0, 1, 0));
+    EXPECT_EQ(Bytes()[0], 0x3F);
+}
+
+TEST_F(Editor, ASecondButtonRestartsTheDrag)
+{
+    StartWith({0x00, 0x00});
+    Press(Qt::LeftButton, CellCentre(0, 0, 0));
+    Move(CellCentre(0, 1, 0));
+    EXPECT_EQ(Bytes()[0], 0xC0);
+    QTest::mousePress(Form->Client, Qt::RightButton, {}, CellCentre(0, 1, 0));
+    EXPECT_EQ(Bytes()[0], 0x80) << "the right button clears the cell under the pointer at once";
+    Move(CellCentre(0, 0, 0));
+    EXPECT_EQ(Bytes()[0], 0x00);
+    Release(Qt::LeftButton, CellCentre(0, 0, 0));
+    Move(CellCentre(0, 0, 1));
+    EXPECT_EQ(Bytes()[1], 0x00) << "releasing either button ends the drag";
+    Release(Qt::RightButton, CellCentre(0, 0, 1));
+}
+
+TEST_F(Editor, DoubleClickWithToggleModeSetsThenClears)
+{
+    StartWith({0x00});
+    Form->Bitmode->trigger();
+    DoubleClick(Qt::LeftButton, CellCentre(0, 3, 0));
+    EXPECT_EQ(Bytes()[0], 0x00);
+    EXPECT_TRUE(Form->Doc.Modified);
+}
+
+TEST_F(Editor, ADragReleasedOutsideTheWindowEnds)
+{
+    StartWith({0xFF, 0xFF});
+    Press(Qt::RightButton, CellCentre(0, 0, 0));
+    Move({-40, 500});
+    Release(Qt::RightButton, {-40, 500});
+    Move(CellCentre(0, 1, 1));
+    EXPECT_EQ(Bytes()[1], 0xFF);
+    EXPECT_EQ(Bytes()[0], 0x7F);
+}
+
+} // namespace
+} // namespace rastelo
