@@ -136,14 +136,12 @@ void TForm1::createMenus()
 
     for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode})
         check->MakeCheckItem();
-    auto* direction = new RadioGroup(this);
-    Ascend1->MakeRadioItem(*direction);
-    Desend1->MakeRadioItem(*direction);
+    Ascend1->MakeRadioItem(directionGroup_);
+    Desend1->MakeRadioItem(directionGroup_);
     Ascend1->SetChecked(true);
-    auto* widths = new RadioGroup(this);
     int tag = 1;
     for (MenuItem* width : {N1, N2, N3, N4, N5, N6}) {
-        width->MakeRadioItem(*widths);
+        width->MakeRadioItem(widthGroup_);
         width->Tag = tag++;
     }
     N1->SetChecked(true);

@@ -134,6 +134,8 @@ private:
     Dialogs& dialogs_;
     QFont gridFont_;
     WheelAccumulator wheel_;
+    RadioGroup directionGroup_{this}; // Ascend, Descend
+    RadioGroup widthGroup_{this};     // N1..N6
 };
 
 } // namespace rastelo

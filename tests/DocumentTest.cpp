@@ -87,11 +87,22 @@ TEST(DocumentLoad, TooManyOpenFiles)
     TempDir dir;
     const std::string file = dir.Write("a.bin", {1});
     const std::string text = InChild([&] {
-        const rlimit low{16, 16};
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        while (::dup(0) >= 0) {
+        rlimit original{};
+        ::getrlimit(RLIMIT_NOFILE, &original);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        const rlimit none{static_cast<rlim_t>(lowestFree), original.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        std::string result = "loaded";
+        try {
+            Document doc;
+            doc.Load(file);
+        } catch (const FileError& e) {
+            // The sanitizers need descriptors of their own to look at the error.
+            ::setrlimit(RLIMIT_NOFILE, &original);
+            result = e.what();
         }
-        return loadError(file);
+        return result;
     });
     EXPECT_EQ(text, "Too many open files");
 }
