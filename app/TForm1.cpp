@@ -323,7 +323,7 @@ void TForm1::RunResizeProcedure()
 
 void TForm1::FormPaint()
 {
-    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText);
+    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText, &marginTexts_);
     PaintGrid(canvas, {Doc, View, Flags(), Colours()});
     Client->Flush();
 }
@@ -332,7 +332,7 @@ void TForm1::DrawColumnFrame(Colour colour)
 {
     if (Doc.BufferSize == 0)
         return;
-    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText);
+    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText, &marginTexts_);
     rastelo::DrawColumnFrame(canvas, View, Flags().Mirror, Doc.MarginWidth, colour);
     Client->Flush();
 }

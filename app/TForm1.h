@@ -7,6 +7,7 @@
 #include "MenuItem.h"
 #include "Navigation.h"
 #include "ScrollBarModel.h"
+#include "TextCache.h"
 #include "ViewSettings.h"
 
 #include <QFont>
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs& dialogs_;
     QFont gridFont_;
+    TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend
     RadioGroup widthGroup_{this};     // N1..N6

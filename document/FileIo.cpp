@@ -6,6 +6,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,19 @@ public:
 private:
     int fd_;
 };
+
+// Large buffers in huge pages: reading a big file into fresh memory is
+// mostly page faults, and huge pages take 512 times fewer of them.
+void preferHugePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t huge = uintptr_t{2} << 20;
+    const auto first = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto last = (reinterpret_cast<uintptr_t>(data) + size) & ~(huge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
 
 [[noreturn]] void fail(int err, const std::string& path) { throw FileError(TextForErrno(err, path)); }
 
@@ -172,6 +186,7 @@ FileBytes ReadWholeFile(const std::string& path)
         } catch (const std::bad_alloc&) {
             throw FileError(FileErrorText::OutOfMemory);
         }
+        preferHugePages(result.Data.get(), size);
         size_t done = 0;
         while (done < size) {
             const ssize_t n = ::read(file.get(), result.Data.get() + done, size - done);

@@ -1,18 +1,35 @@
 #include "QtCanvas.h"
 
-#include <QFontMetrics>
 
 #include <algorithm>
 
 namespace rastelo {
 
-QtCanvas::QtCanvas(QImage& image, const QFont& font, Colour fontColour)
+namespace {
+
+// A screen of cells is thousands of short fills: wider stores where the
+// processor has them.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void fillBlock(uchar* bits, qsizetype stride, int left, int right, int top, int bottom, uint32_t value)
+{
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(bits + y * stride);
+        for (int x = left; x < right; ++x)
+            line[x] = value;
+    }
+}
+
+} // namespace
+
+QtCanvas::QtCanvas(QImage& image, const QFont& font, Colour fontColour, TextCache* cache)
     : image_(image),
       bits_(image.bits()),
       stride_(image.bytesPerLine()),
       font_(font),
-      fontColour_(ToQColor(fontColour)),
-      ascent_(QFontMetrics(font).ascent())
+      fontColour_(0xFF000000u | fontColour),
+      cache_(cache ? *cache : ownCache_)
 {
     Q_ASSERT(image.format() == QImage::Format_RGB32);
 }
@@ -25,10 +42,7 @@ void QtCanvas::FillRect(const Rect& rect)
     const int bottom = std::min(rect.Bottom, image_.height());
     if (left >= right || top >= bottom)
         return;
-    for (int y = top; y < bottom; ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(bits_ + y * stride_);
-        std::fill(line + left, line + right, brush_);
-    }
+    fillBlock(bits_, stride_, left, right, top, bottom, brush_);
 }
 
 void QtCanvas::FrameRect(const Rect& r)
@@ -43,14 +57,18 @@ void QtCanvas::FrameRect(const Rect& r)
 
 void QtCanvas::TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text)
 {
-    FillRect(rect);
-    if (!painter_) {
-        painter_.emplace(&image_);
-        painter_->setFont(font_);
-        painter_->setPen(fontColour_);
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    const QImage& block = cache_.Render(
+        {font_, fontColour_, brush_, QSize(rect.Width(), rect.Height()), QPoint(x - rect.Left, y - rect.Top)}, text);
+    const int left = std::max(rect.Left, 0);
+    const int right = std::min(rect.Right, image_.width());
+    if (left >= right)
+        return;
+    for (int line = std::max(rect.Top, 0); line < std::min(rect.Bottom, image_.height()); ++line) {
+        const auto* from = reinterpret_cast<const uint32_t*>(block.constScanLine(line - rect.Top)) + (left - rect.Left);
+        std::copy(from, from + (right - left), reinterpret_cast<uint32_t*>(bits_ + line * stride_) + left);
     }
-    painter_->setClipRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
-    painter_->drawText(x, y + ascent_, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 } // namespace rastelo

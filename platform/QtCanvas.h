@@ -1,21 +1,20 @@
 #pragma once
 
 #include "Canvas.h"
+#include "TextCache.h"
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QPainter>
-
-#include <optional>
 
 namespace rastelo {
 
 // The canvas over an RGB32 image that stands for a window's client area.
-// Fills are written straight into the pixels; text goes through QPainter.
+// Fills are written straight into the pixels; text is rendered once per
+// distinct text into `cache` (or a cache of this canvas's own) and copied.
 class QtCanvas final : public Canvas {
 public:
-    QtCanvas(QImage& image, const QFont& font, Colour fontColour);
+    QtCanvas(QImage& image, const QFont& font, Colour fontColour, TextCache* cache = nullptr);
 
     void SetBrush(Colour colour) override { brush_ = 0xFF000000u | colour; }
     void FillRect(const Rect& rect) override;
@@ -28,10 +27,10 @@ private:
     uchar* bits_;
     qsizetype stride_;
     QFont font_;
-    QColor fontColour_;
-    int ascent_;
+    QRgb fontColour_;
     uint32_t brush_ = 0xFF000000u;
-    std::optional<QPainter> painter_;
+    TextCache ownCache_;
+    TextCache& cache_;
 };
 
 inline QColor ToQColor(Colour colour) { return QColor::fromRgb(0xFF000000u | colour); }

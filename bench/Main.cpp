@@ -1,0 +1,35 @@
+// Runs every benchmark, prints each against its baseline from the same run,
+// then compares start-up and memory with a bare Qt window.
+#include "RatioReporter.h"
+#include "StartupBench.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--startup-child") == 0)
+        return rastelo::bench::StartupChild(argc, argv);
+
+    // A filtered run measures only what it names.
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv); // the margin text needs Qt's fonts
+    benchmark::Initialize(&argc, argv);
+    rastelo::bench::RatioReporter reporter({
+        {"BM_RepaintSixStretchedColumns", "BM_FillClientArea"},
+        {"BM_EditBitThenRepaint", "BM_RepaintSixStretchedColumns"},
+        {"BM_LoadFile256MiB", "BM_PlainRead256MiB"},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    if (!filtered)
+        rastelo::bench::RunStartupComparison(argv[0], {{RASTELO_SAMPLE, 0.0}, {rastelo::bench::BigFile(), 256.0}});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "TextCache.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace rastelo {
+
+const QImage& TextCache::Render(const Look& look, std::string_view text)
+{
+    if (!(look == look_) || blocks_.size() >= Capacity) {
+        blocks_.clear();
+        look_ = look;
+    }
+    const auto [entry, inserted] = blocks_.try_emplace(std::string(text));
+    if (inserted) {
+        QImage block(look.Size, QImage::Format_RGB32);
+        block.fill(look.Brush);
+        QPainter painter(&block);
+        painter.setFont(look.Font);
+        painter.setPen(QColor::fromRgb(look.FontColour));
+        painter.drawText(look.TextOrigin.x(), look.TextOrigin.y() + QFontMetrics(look.Font).ascent(),
+                         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        entry->second = block;
+    }
+    return entry->second;
+}
+
+} // namespace rastelo

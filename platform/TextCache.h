@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace rastelo {
+
+// Rendered margin texts, so that a repaint copies pixels instead of laying
+// out glyphs again. An entry is exactly what TextRect draws into a rectangle
+// of that size with the text at that place in it; any change of font,
+// colours or placement empties the cache.
+class TextCache {
+public:
+    struct Look {
+        QFont Font;
+        QRgb FontColour;
+        QRgb Brush;
+        QSize Size;
+        QPoint TextOrigin; // relative to the rectangle
+        bool operator==(const Look&) const = default;
+    };
+
+    // The rendered block for `text` in `look`.
+    const QImage& Render(const Look& look, std::string_view text);
+
+private:
+    static constexpr size_t Capacity = 4096;
+    Look look_;
+    std::unordered_map<std::string, QImage> blocks_;
+};
+
+} // namespace rastelo
