@@ -1,0 +1,173 @@
+// Open, Save, Save as, closing and the save question, with what is on disk
+// checked after every answer.
+#include "WindowFixture.h"
+
+#include <filesystem>
+
+namespace rastelo {
+namespace {
+
+using test::CountingBytes;
+using test::ReadBytes;
+using test::WindowTest;
+
+class FileCommands : public WindowTest {
+protected:
+    // Starts on a file of counting bytes and edits its first byte.
+    void StartEdited()
+    {
+        StartWith(CountingBytes(300));
+        QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+        ASSERT_TRUE(Form->Doc.Modified);
+        ASSERT_EQ(Form->Doc.Buffer[0], 0x80);
+    }
+    std::vector<uint8_t> Edited() const
+    {
+        auto bytes = CountingBytes(300);
+        bytes[0] = 0x80;
+        return bytes;
+    }
+    std::string Question(const std::string& name) const { return "Rastelo|Save Changes to " + name + " ?"; }
+};
+
+TEST_F(FileCommands, OpenWithEditsAsksFirst)
+{
+    struct Case {
+        Answer answer;
+        bool dialogShown;
+        bool saved;
+    };
+    for (const Case c : {Case{Answer::Cancel, false, false}, Case{Answer::No, true, false}, Case{Answer::Yes, true, true}}) {
+        Dialogs = {};
+        StartEdited();
+        Dialogs.Answers = {c.answer};
+        Form->Open2->trigger();
+        EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{Question(Path)});
+        EXPECT_EQ(Dialogs.OpenDefaults.size(), c.dialogShown ? 1u : 0u);
+        if (c.dialogShown) {
+            EXPECT_EQ(Dialogs.OpenDefaults[0], "") << "the dialog opens with an empty name";
+        }
+        EXPECT_EQ(ReadBytes(Path), c.saved ? Edited() : CountingBytes(300));
+        EXPECT_EQ(Form->Doc.Buffer[0], 0x80) << "the dialog was cancelled: the edits stay";
+        EXPECT_EQ(Form->OpenDialog1.FileName, Path);
+    }
+}
+
+TEST_F(FileCommands, OpenWithoutEditsAsksNothingAndLoads)
+{
+    StartWith(CountingBytes(300));
+    const std::string other = Dir.Write("other.a26", {0xAA});
+    Dialogs.OpenNames = {other};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(Dialogs.Questions.empty());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - other.a26"));
+    EXPECT_EQ(Form->Doc.BufferSize, 1);
+    EXPECT_EQ(Form->OpenDialog1.FileName, other);
+}
+
+TEST_F(FileCommands, OpenCancelledOrNamingNoFileKeepsTheCurrentName)
+{
+    for (const std::optional<std::string>& chosen : {std::optional<std::string>{}, std::optional(std::string("/no/such.bin"))}) {
+        StartEdited();
+        Dialogs.OpenNames = {chosen};
+        Dialogs.Answers = {Answer::No};
+        Form->Open2->trigger();
+        EXPECT_EQ(Form->OpenDialog1.FileName, Path);
+        EXPECT_TRUE(Dialogs.Errors.empty());
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
+        Form->Save1->trigger();
+        EXPECT_EQ(ReadBytes(Path), Edited()) << "Save still writes to the loaded file";
+        EXPECT_FALSE(Form->Doc.Modified);
+    }
+}
+
+TEST_F(FileCommands, SaveAsThenSaveWriteToTheNewName)
+{
+    StartEdited();
+    const std::string copy = Dir.File("copy.bin");
+    Dialogs.SaveNames = {copy};
+    Key(Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.SaveDefaults, std::vector<std::string>{Path}) << "the dialog opens on the current file";
+    EXPECT_EQ(ReadBytes(copy), Edited());
+    EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
+
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 1));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    auto twice = Edited();
+    twice[1] = 0x81;
+    EXPECT_EQ(ReadBytes(copy), twice);
+    EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
+
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 2));
+    Dialogs.Answers = {Answer::Cancel};
+    Form->close();
+    EXPECT_EQ(Dialogs.Questions.back(), Question(copy));
+}
+
+TEST_F(FileCommands, SaveAsCancelledChangesNothing)
+{
+    StartEdited();
+    Form->Saveas1->trigger();
+    EXPECT_EQ(Form->OpenDialog1.FileName, Path);
+    EXPECT_TRUE(Form->Doc.Modified);
+}
+
+TEST_F(FileCommands, ClosingAsksAboutEdits)
+{
+    struct Case {
+        Answer answer;
+        bool staysOpen;
+        bool saved;
+    };
+    for (const Case c : {Case{Answer::Cancel, true, false}, Case{Answer::No, false, false}, Case{Answer::Yes, false, true}}) {
+        StartEdited();
+        Dialogs.Answers = {c.answer};
+        Form->Exit1->trigger();
+        EXPECT_EQ(Form->isVisible(), c.staysOpen);
+        EXPECT_EQ(ReadBytes(Path), c.saved ? Edited() : CountingBytes(300));
+        if (c.staysOpen) {
+            EXPECT_EQ(Form->Doc.Buffer[0], 0x80);
+            EXPECT_TRUE(Form->Doc.Modified);
+        } else {
+            EXPECT_EQ(Form->Doc.BufferSize, 0) << "closing resets the document";
+        }
+    }
+}
+
+TEST_F(FileCommands, ClosingWithoutEditsAsksNothing)
+{
+    StartWith(CountingBytes(10));
+    Form->close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Dialogs.Questions.empty());
+}
+
+TEST_F(FileCommands, AFailedSaveEndsTheCommandThatAskedForIt)
+{
+    StartEdited();
+    Dialogs.SaveNames = {"/dev/full"};
+    Form->Saveas1->trigger();
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Disk full."});
+    EXPECT_EQ(Form->OpenDialog1.FileName, "/dev/full") << "a following Save writes there";
+
+    Dialogs.Answers = {Answer::Yes, Answer::Yes};
+    Form->close();
+    EXPECT_TRUE(Form->isVisible()) << "the window stays open";
+    EXPECT_TRUE(Form->Doc.Modified);
+    EXPECT_EQ(Form->Doc.Buffer[0], 0x80);
+    Form->Open2->trigger();
+    EXPECT_TRUE(Dialogs.OpenDefaults.empty()) << "Open shows no dialog";
+    EXPECT_EQ(Dialogs.Errors.size(), 3u);
+    EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
+}
+
+TEST_F(FileCommands, SaveWithoutAFileDoesNothing)
+{
+    Start();
+    Form->Save1Click(Form->Save1);
+    EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+} // namespace
+} // namespace rastelo
