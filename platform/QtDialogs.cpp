@@ -22,6 +22,9 @@ std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode
     // file, or adds an extension.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The list shows each entry's own description; the patterns Qt matches
+    // by follow it, hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(QtNameFilters(filter));
     dialog.selectFile(q(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -138,6 +139,36 @@ TEST(DocumentLoad, TwoGibibytesAreRefusedBeforeAnythingIsRead)
         FileError);
     EXPECT_EQ(doc.BufferSize, 0) << "the earlier file is unloaded, nothing of the new one loaded";
     EXPECT_EQ(doc.Buffer, nullptr);
+}
+
+TEST(DocumentLoad, OutOfMemoryLoadsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than a low limit allows";
+#endif
+    TempDir dir;
+    const std::string big = dir.File("big.bin");
+    const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_EQ(::ftruncate(fd, off_t{512} << 20), 0);
+    ::close(fd);
+    const std::string text = InChild([&] {
+        size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit original{};
+        ::getrlimit(RLIMIT_AS, &original);
+        const rlimit tight{pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + (size_t{64} << 20), original.rlim_max};
+        ::setrlimit(RLIMIT_AS, &tight);
+        Document doc;
+        std::string result = "loaded";
+        try {
+            doc.Load(big);
+        } catch (const FileError& e) {
+            ::setrlimit(RLIMIT_AS, &original);
+            result = e.what();
+        }
+        return result + (doc.Buffer ? "|buffer" : "|no buffer");
+    });
+    EXPECT_EQ(text, "Out of memory|no buffer");
 }
 
 TEST(DocumentLoad, EmptyFileLoadsNothing)

@@ -4,6 +4,11 @@
 #include "ErrorText.h"
 #include "Format.h"
 #include "GotoOffset.h"
+#include "Guard.h"
+#include "ScriptedDialogs.h"
+#include "ScrollBarModel.h"
+#include "QtDialogs.h"
+#include "TForm1.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,26 @@ TEST(ParseHexOffset, AcceptsOnlyBareHexDigitsWithin32Bits)
                          {"1.5", -1}}) {
         EXPECT_EQ(ParseHexOffset(c.text), c.value) << '"' << c.text << '"';
     }
+}
+
+TEST(Guard, AnErrorEndsTheHandlerAndShowsTheBox)
+{
+    test::ScriptedDialogs dialogs;
+    bool after = false;
+    EXPECT_FALSE(Guarded(dialogs, [&] {
+        throw std::bad_alloc();
+        after = true;
+    }));
+    EXPECT_FALSE(Guarded(dialogs, [] { throw ScrollBarRangeError(); }));
+    EXPECT_TRUE(Guarded(dialogs, [] {}));
+    EXPECT_FALSE(after);
+    EXPECT_EQ(dialogs.Errors, (std::vector<std::string>{"Out of memory.", "Scrollbar property out of range."}));
+}
+
+TEST(QtNameFilters, EachEntryKeepsItsDescriptionAndGetsPatternsQtCanMatch)
+{
+    EXPECT_EQ(QtNameFilters(FileFilter),
+              (QStringList{"Binary files (*.bin;*.a26) (*.bin *.a26)", "Any file (*.*) (*)"}));
 }
 
 } // namespace
