@@ -191,23 +191,21 @@ void TForm1::createMenus()
 void TForm1::wireClientArea()
 {
     Client->Resized = [this] { Guard([this] { RunResizeProcedure(); }); };
-    Client->MousePressed = [this](QMouseEvent* e) {
-        if (OnMouseDown)
-            Guard([&] {
-                OnMouseDown(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
+    // Press and release pass the button, the Shift key and the point.
+    auto buttonEvent = [this](std::function<void(Qt::MouseButton, bool, int, int)>& handler) {
+        return [this, &handler](QMouseEvent* e) {
+            if (handler)
+                Guard([&] {
+                    handler(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
                             pixel(e->position().y()));
-            });
+                });
+        };
     };
+    Client->MousePressed = buttonEvent(OnMouseDown);
+    Client->MouseReleased = buttonEvent(OnMouseUp);
     Client->MouseMoved = [this](QMouseEvent* e) {
         if (OnMouseMove)
             Guard([&] { OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y())); });
-    };
-    Client->MouseReleased = [this](QMouseEvent* e) {
-        if (OnMouseUp)
-            Guard([&] {
-                OnMouseUp(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
-                          pixel(e->position().y()));
-            });
     };
     Client->WheelTurned = [this](QWheelEvent* e) {
         if (!OnMouseWheelUp || !OnMouseWheelDown)
@@ -382,18 +380,17 @@ void TForm1::ApplyScrollDelta()
     rastelo::ApplyScrollDelta(View, Flags().Mirror, ScrollBar1Model.Position(), ScrollBar1Model.Max());
 }
 
-void TForm1::SelectNextColumn()
-{
-    DrawColumnFrame(Colours().BtnFace);
-    View.SelectedColumn = NextColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror);
-    ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
-    RepaintDirect();
-}
+void TForm1::SelectNextColumn() { selectColumn(NextColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror)); }
 
 void TForm1::SelectPreviousColumn()
 {
+    selectColumn(PreviousColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror));
+}
+
+void TForm1::selectColumn(int32_t column)
+{
     DrawColumnFrame(Colours().BtnFace);
-    View.SelectedColumn = PreviousColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror);
+    View.SelectedColumn = column;
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
     RepaintDirect();
 }

@@ -130,6 +130,8 @@ private:
     void wireClientArea();
     void setFileItemsEnabled(bool enabled);
     void setOuterWidth(int32_t width);
+    // Erases the old frame, selects `column` and scrolls to its offset.
+    void selectColumn(int32_t column);
 
     std::unique_ptr<Dialogs> ownDialogs_;
     Dialogs& dialogs_;

@@ -22,13 +22,7 @@ void ScrollBarModel::SetMax(int32_t value)
         throw ScrollBarRangeError();
     max_ = value;
     notifyView();
-    if (position_ > max_) {
-        position_ = max_;
-        enabled_ = true;
-        notifyView();
-        if (OnChange)
-            OnChange();
-    }
+    SetPosition(position_); // re-clamps into the new range
 }
 
 void ScrollBarModel::SetPageSize(int32_t value)
