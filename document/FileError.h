@@ -23,8 +23,13 @@ inline constexpr const char* TooLarge = "File too large";
 inline constexpr const char* OutOfMemory = "Out of memory";
 } // namespace FileErrorText
 
+#ifdef _WIN32
+// The text for a failed Windows call with error code `code`.
+std::string TextForWindowsError(unsigned long code);
+#else
 // The text for a failed system call on `path` with error number `err`.
 // ENOENT is told apart by whether the path's folder exists.
 std::string TextForErrno(int err, const std::string& path);
+#endif
 
 } // namespace rastelo
