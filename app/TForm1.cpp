@@ -246,12 +246,12 @@ int32_t TForm1::VisibleRows() const { return rastelo::VisibleRows(ClientHeight()
 
 // ---- start-up and the document -------------------------------------------
 
-void TForm1::FormCreate(const QStringList& arguments)
+void TForm1::FormCreate(const std::vector<std::string>& arguments)
 {
     Guard([&] {
         ResetDocument();
-        if (arguments.size() > 1 && FileExists(arguments[1].toStdString())) {
-            OpenDialog1.FileName = arguments[1].toStdString();
+        if (arguments.size() > 1 && FileExists(arguments[1])) {
+            OpenDialog1.FileName = arguments[1];
             LoadFile();
         }
     });
@@ -286,7 +286,7 @@ void TForm1::LoadFile()
     Doc.Load(OpenDialog1.FileName);
     if (Doc.BufferSize == 0)
         return;
-    setWindowTitle(QStringLiteral("Rastelo - ") + QString::fromStdString(ExtractFileName(OpenDialog1.FileName)));
+    setWindowTitle(QStringLiteral("Rastelo - ") + QtPath(ExtractFileName(OpenDialog1.FileName)));
     SetScrollMax(ScrollBar1Model, Doc.BufferSize - 1);
     ScrollBar1Model.SetPosition(0);
 

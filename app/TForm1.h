@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rastelo {
 
@@ -42,8 +43,9 @@ public:
     ~TForm1() override;
 
     // The creation handler: resets, then loads the first argument if it names
-    // an existing file. Errors are shown and start-up goes on.
-    void FormCreate(const QStringList& arguments);
+    // an existing file. Errors are shown and start-up goes on. The arguments
+    // are the command line's bytes, so that any file name opens.
+    void FormCreate(const std::vector<std::string>& arguments);
 
     Document Doc;
     ViewSettings View;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral("1.04"));
 
     rastelo::TForm1 form;
-    form.FormCreate(QApplication::arguments());
+    form.FormCreate(std::vector<std::string>(argv, argv + argc));
     form.show();
     return QApplication::exec();
 }

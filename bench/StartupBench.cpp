@@ -95,7 +95,7 @@ int StartupChild(int argc, char** argv)
         window = std::move(bare);
     } else {
         auto form = std::make_unique<TForm1>();
-        form->FormCreate({QStringLiteral("rastelo"), QString::fromLocal8Bit(argv[3])});
+        form->FormCreate({"rastelo", argv[3]});
         form->Client->installEventFilter(&painted);
         form->show();
         window = std::move(form);

@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -26,13 +27,31 @@ std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode
     // by follow it, hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(QtNameFilters(filter));
-    dialog.selectFile(q(name));
+    dialog.selectFile(QtPath(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst().toStdString();
+    return NativePath(dialog.selectedFiles().constFirst());
 }
 
 } // namespace
+
+std::string NativePath(const QString& path)
+{
+#ifdef _WIN32
+    return path.toStdString(); // the Windows file routines take UTF-8
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString QtPath(const std::string& path)
+{
+#ifdef _WIN32
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
+}
 
 QStringList QtNameFilters(const std::string& filter)
 {

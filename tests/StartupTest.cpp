@@ -34,23 +34,35 @@ TEST_F(Startup, ArgumentsThatLoadNothingShowNoMessage)
 {
     const std::string directory = Dir.Path().string();
     const std::string empty = Dir.Write("empty.bin", {});
-    for (const QStringList& arguments :
-         {QStringList{"rastelo"}, QStringList{"rastelo", QString::fromStdString(Dir.File("missing.bin"))},
-          QStringList{"rastelo", QString::fromStdString(directory)},
-          QStringList{"rastelo", QString::fromStdString(empty)}}) {
+    using Arguments = std::vector<std::string>;
+    for (const Arguments& arguments :
+         {Arguments{"rastelo"}, Arguments{"rastelo", Dir.File("missing.bin")}, Arguments{"rastelo", directory},
+          Arguments{"rastelo", empty}}) {
         Start(arguments);
         ExpectNoFileState();
-        EXPECT_TRUE(Dialogs.Errors.empty()) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(Dialogs.Errors.empty()) << arguments.back();
     }
 }
 
 TEST_F(Startup, OnlyTheFirstArgumentCounts)
 {
     const std::string second = Dir.Write("second.bin", {1, 2});
-    Start({"rastelo", QString::fromStdString(Dir.File("none.bin")), QString::fromStdString(second)});
+    Start({"rastelo", Dir.File("none.bin"), second});
     ExpectNoFileState();
-    Start({"rastelo", QString::fromStdString(second), QString::fromStdString(Dir.File("none.bin"))});
+    Start({"rastelo", second, Dir.File("none.bin")});
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - second.bin"));
+}
+
+TEST_F(Startup, ANameThatIsNotUtf8LoadsAndSavesBack)
+{
+    // Old archives still carry Latin-1 names; the command line's bytes are used as they are.
+    const std::string latin1 = Dir.Write("pitfall \xE9" "dition.a26", {0x00, 0x11});
+    Start({"rastelo", latin1});
+    ASSERT_EQ(Form->Doc.BufferSize, 2);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadBytes(latin1), (std::vector<uint8_t>{0x80, 0x11}));
+    EXPECT_TRUE(Form->windowTitle().startsWith(QStringLiteral("Rastelo - pitfall ")));
 }
 
 TEST_F(Startup, AFileThatCannotBeOpenedShowsTheErrorThenTheEmptyWindow)
@@ -63,7 +75,7 @@ TEST_F(Startup, AFileThatCannotBeOpenedShowsTheErrorThenTheEmptyWindow)
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-    Start({"rastelo", QString::fromStdString(socketPath)});
+    Start({"rastelo", socketPath});
     ::close(fd);
     ASSERT_EQ(Dialogs.Errors.size(), 1u);
     EXPECT_EQ(Dialogs.Errors[0], "I/O error " + std::to_string(ENXIO) + ".");
@@ -80,7 +92,7 @@ TEST_F(Startup, AccessDeniedAtStartUp)
             return std::string("could not drop root");
         test::ScriptedDialogs dialogs;
         TForm1 form(&dialogs);
-        form.FormCreate({"rastelo", QString::fromStdString(secret)});
+        form.FormCreate({"rastelo", secret});
         return (dialogs.Errors.empty() ? std::string("no error") : dialogs.Errors[0]) + "|"
             + form.windowTitle().toStdString();
     });

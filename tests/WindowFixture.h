@@ -24,7 +24,7 @@ protected:
     std::unique_ptr<TForm1> Form;
     std::string Path;
 
-    void Start(const QStringList& arguments = {QStringLiteral("rastelo")})
+    void Start(const std::vector<std::string>& arguments = {"rastelo"})
     {
         Form = std::make_unique<TForm1>(&Dialogs);
         Form->FormCreate(arguments);
@@ -37,7 +37,7 @@ protected:
     void StartWith(const std::vector<uint8_t>& bytes, int clientHeight = 310, const std::string& name = "rom.bin")
     {
         Path = Dir.Write(name, bytes);
-        Start({QStringLiteral("rastelo"), QString::fromStdString(Path)});
+        Start({"rastelo", Path});
         SetClientHeight(clientHeight);
     }
 
