@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -82,6 +84,7 @@ TForm1::TForm1(Dialogs* dialogs)
     createMenus();
     wireClientArea();
     qApp->installEventFilter(this);
+    setAcceptDrops(true);
 
     // 251 x 356 centred; Qt sizes the window inside the frame that the
     // window manager adds, which is not known before the window is shown.
@@ -525,15 +528,45 @@ void TForm1::Open2Click(MenuItem* /*sender*/)
     const std::string remembered = OpenDialog1.FileName;
     OpenDialog1.FileName.clear();
     const auto chosen = dialogs_.OpenFileName(OpenDialog1.Filter, OpenDialog1.FileName);
-    if (!chosen) {
-        OpenDialog1.FileName = remembered;
+    OpenDialog1.FileName = remembered;
+    if (chosen)
+        openExisting(*chosen);
+}
+
+void TForm1::openExisting(const std::string& name)
+{
+    // A name of no file opens nothing, and the loaded bytes keep the name of
+    // the file they came from, so that Save cannot write them elsewhere.
+    if (!FileExists(name))
         return;
-    }
-    OpenDialog1.FileName = *chosen;
-    if (FileExists(OpenDialog1.FileName))
-        LoadFile();
-    else // nothing was opened: the loaded bytes still belong to their own file
-        OpenDialog1.FileName = remembered;
+    OpenDialog1.FileName = name;
+    LoadFile();
+}
+
+std::optional<std::string> TForm1::droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return std::nullopt;
+    return NativePath(data->urls().constFirst().toLocalFile());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const auto name = droppedFile(event->mimeData());
+    if (!name)
+        return;
+    event->acceptProposedAction();
+    // A file dropped on the window opens as if chosen in the open dialog.
+    Guard([&] {
+        if (!QuerySaveChanges())
+            openExisting(*name);
+    });
 }
 
 void TForm1::Save1Click(MenuItem* /*sender*/)

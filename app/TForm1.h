@@ -13,8 +13,11 @@
 #include <QFont>
 #include <QMainWindow>
 
+class QMimeData;
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,12 +129,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenus();
     void wireClientArea();
     void setFileItemsEnabled(bool enabled);
     void setOuterWidth(int32_t width);
+    void openExisting(const std::string& name);
+    static std::optional<std::string> droppedFile(const QMimeData* data);
     // Erases the old frame, selects `column` and scrolls to its offset.
     void selectColumn(int32_t column);
 
