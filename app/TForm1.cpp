@@ -527,7 +527,9 @@ void TForm1::Open2Click(MenuItem* /*sender*/)
         return;
     const std::string remembered = OpenDialog1.FileName;
     OpenDialog1.FileName.clear();
-    const auto chosen = dialogs_.OpenFileName(OpenDialog1.Filter, OpenDialog1.FileName);
+    // The dialog starts where the current file lies, a small courtesy when
+    // working through a folder of cartridges.
+    const auto chosen = dialogs_.OpenFileName(OpenDialog1.Filter, OpenDialog1.FileName, FolderOf(remembered));
     OpenDialog1.FileName = remembered;
     if (chosen)
         openExisting(*chosen);

@@ -2,14 +2,22 @@
 
 namespace rastelo {
 
-std::string ExtractFileName(const std::string& path)
+namespace {
+
+size_t nameStart(const std::string& path)
 {
 #ifdef _WIN32
     const auto cut = path.find_last_of("\\/:");
 #else
     const auto cut = path.find_last_of('/');
 #endif
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return cut == std::string::npos ? 0 : cut + 1;
 }
+
+} // namespace
+
+std::string ExtractFileName(const std::string& path) { return path.substr(nameStart(path)); }
+
+std::string FolderOf(const std::string& path) { return path.substr(0, nameStart(path)); }
 
 } // namespace rastelo

@@ -18,8 +18,9 @@ struct FileBytes {
 // True when `path` names something that exists and is not a folder.
 bool FileExists(const std::string& path);
 
-// The file-name part of a path.
+// The file-name part of a path, and the folder part (empty for a bare name).
 std::string ExtractFileName(const std::string& path);
+std::string FolderOf(const std::string& path);
 
 // Reads the whole file. Throws FileError with the user's text; a file of
 // 2 GiB or more is refused before anything is allocated.

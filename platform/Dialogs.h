@@ -22,8 +22,9 @@ public:
     // Error icon, OK, the platform's default caption.
     virtual void ShowInvalid(const std::string& text) = 0;
     // The chosen name, or nothing when cancelled. `filter` is in the
-    // "description|patterns|..." form.
-    virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name) = 0;
+    // "description|patterns|..." form; the open dialog starts in `folder`.
+    virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
+                                                    const std::string& folder) = 0;
     virtual std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) = 0;
     // The edited text after OK, `value` otherwise.
     virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) = 0;

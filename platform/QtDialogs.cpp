@@ -15,9 +15,11 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode mode, const std::string& filter,
-                                         const std::string& name)
+                                         const std::string& name, const std::string& folder = {})
 {
     QFileDialog dialog(owner);
+    if (!folder.empty())
+        dialog.setDirectory(QtPath(folder));
     dialog.setAcceptMode(mode);
     // Neither dialog insists that the name exists, asks before replacing a
     // file, or adds an extension.
@@ -94,9 +96,10 @@ void QtDialogs::ShowInvalid(const std::string& text)
     box.exec();
 }
 
-std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter, const std::string& name)
+std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter, const std::string& name,
+                                                   const std::string& folder)
 {
-    return runFileDialog(owner_, QFileDialog::AcceptOpen, filter, name);
+    return runFileDialog(owner_, QFileDialog::AcceptOpen, filter, name, folder);
 }
 
 std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter, const std::string& name)

@@ -323,6 +323,8 @@ TEST(FileIo, FileExistsAndNamePart)
     EXPECT_EQ(ExtractFileName("/roms/pitfall.a26"), "pitfall.a26");
     EXPECT_EQ(ExtractFileName("rel/x.bin"), "x.bin");
     EXPECT_EQ(ExtractFileName("x.bin"), "x.bin");
+    EXPECT_EQ(FolderOf("/roms/pitfall.a26"), "/roms/");
+    EXPECT_EQ(FolderOf("x.bin"), "");
 }
 
 } // namespace

@@ -49,6 +49,7 @@ TEST_F(FileCommands, OpenWithEditsAsksFirst)
         EXPECT_EQ(Dialogs.OpenDefaults.size(), c.dialogShown ? 1u : 0u);
         if (c.dialogShown) {
             EXPECT_EQ(Dialogs.OpenDefaults[0], "") << "the dialog opens with an empty name";
+            EXPECT_EQ(Dialogs.OpenFolders[0], Dir.Path().string() + "/") << "in the current file's folder";
         }
         EXPECT_EQ(ReadBytes(Path), c.saved ? Edited() : CountingBytes(300));
         EXPECT_EQ(Form->Doc.Buffer[0], 0x80) << "the dialog was cancelled: the edits stay";

@@ -22,7 +22,7 @@ public:
     std::deque<Answer> Answers;
     std::deque<std::optional<std::string>> OpenNames;
     std::deque<std::optional<std::string>> SaveNames;
-    std::vector<std::string> OpenDefaults, SaveDefaults;
+    std::vector<std::string> OpenDefaults, OpenFolders, SaveDefaults;
     std::deque<std::optional<std::string>> InputTexts; // nothing: Cancel
     std::vector<std::string> InputPrompts;             // caption|prompt|default
     std::function<void(QDialog&)> OnExec = [](QDialog&) {};
@@ -35,9 +35,11 @@ public:
         return take(Answers, Answer::Cancel);
     }
     void ShowInvalid(const std::string& text) override { Invalids.push_back(text); }
-    std::optional<std::string> OpenFileName(const std::string&, const std::string& name) override
+    std::optional<std::string> OpenFileName(const std::string&, const std::string& name,
+                                            const std::string& folder) override
     {
         OpenDefaults.push_back(name);
+        OpenFolders.push_back(folder);
         return take(OpenNames, std::optional<std::string>{});
     }
     std::optional<std::string> SaveFileName(const std::string&, const std::string& name) override
