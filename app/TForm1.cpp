@@ -342,6 +342,10 @@ void TForm1::setOuterWidth(int32_t width)
 {
     // The window manager's frame lies outside Qt's geometry; without one
     // (a bare virtual display) the frame is 0 pixels.
+    // A maximised or full-screen window keeps the size the window manager
+    // gave it; asking for another would only start a tug of war with it.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     const int frame = frameGeometry().width() - geometry().width();
     if (this->width() + frame != width)
         resize(width - frame, height());

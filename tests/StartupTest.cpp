@@ -134,6 +134,19 @@ TEST_F(Startup, TheWidthSnapsBackOnlyWhileAFileIsLoaded)
     EXPECT_EQ(Form->frameGeometry().width(), 160);
 }
 
+TEST_F(Startup, AMaximisedWindowKeepsItsWidth)
+{
+    StartWith(CountingBytes(1000));
+    Form->showMaximized();
+    QApplication::processEvents();
+    const int maximised = Form->width();
+    ASSERT_GT(maximised, 160);
+    Key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(Form->width(), maximised);
+    EXPECT_EQ(Form->ScrollBar1Model.PageSize(), Form->VisibleRows()) << "the scroll range still follows the height";
+    EXPECT_EQ(ShownByte(1, 0), 0);
+}
+
 TEST_F(Startup, SmallFilesNeverFailAtAnyHeight)
 {
     for (const size_t size : {1u, 2u, 10u, 25u, 26u, 27u, 40u, 51u, 60u}) {
