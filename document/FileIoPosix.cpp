@@ -206,6 +206,10 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
         writeInPlace(target, bytes);
         return;
     }
+    // A file we may not write stays protected, although the folder would let
+    // a new file take its place.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        fail(errno, target);
 
     const std::string folder = folderOf(target);
     std::string temp = folder + "/." + ExtractFileName(target) + ".rastelo-XXXXXX";

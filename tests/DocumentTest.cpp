@@ -260,6 +260,19 @@ TEST(DocumentSave, AccessDeniedLeavesTheFileAndModified)
     EXPECT_EQ(ReadBytes(target), CountingBytes(50));
 }
 
+TEST(DocumentSave, AReadOnlyFileIsNotReplacedInAWritableFolder)
+{
+    TempDir dir;
+    Document doc = documentOf({4, 5, 6}, dir);
+    const std::string target = dir.Write("target.bin", CountingBytes(50));
+    ::chmod(target.c_str(), 0444);
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string text = InChild([&] { return BecomeNobody() ? saveError(doc, target) : "could not drop root"; });
+    EXPECT_EQ(text, "File access denied");
+    EXPECT_EQ(ReadBytes(target), CountingBytes(50));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "no temporary file left";
+}
+
 TEST(DocumentSave, MissingFolder)
 {
     TempDir dir;
