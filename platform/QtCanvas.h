@@ -33,7 +33,6 @@ private:
     TextCache& cache_;
 };
 
-inline QColor ToQColor(Colour colour) { return QColor::fromRgb(0xFF000000u | colour); }
 inline Colour FromQColor(const QColor& colour) { return colour.rgb() & 0xFFFFFFu; }
 
 } // namespace rastelo
