@@ -27,10 +27,14 @@ std::string FolderOf(const std::string& path);
 FileBytes ReadWholeFile(const std::string& path);
 
 // Writes `bytes` as the whole content of `path` without ever destroying the
-// file it replaces: the bytes go to a new file in the same folder, which is
-// flushed and then renamed over the old one, keeping its permissions; a
-// symbolic link is written through to its target. Only a folder that refuses
-// new files, or a target that is not a regular file, is written in place.
+// file it replaces or changing what it is. Where a new file renamed into
+// place would keep everything about the old one (one link, owner and group,
+// extended attributes, nobody else holding it open), the bytes go to a new
+// file that is flushed and then renamed over the old one. Otherwise the file
+// is written in place while a whole copy of its old bytes is kept, beside it
+// or in the user's cache folder, until the new bytes are flushed; a failed
+// write puts the old bytes back. A symbolic link is written through to its
+// target; a link loop, or a target that is not a regular file, is refused.
 // Throws FileError with the user's text.
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 

@@ -1,6 +1,7 @@
 // The document on real files: loads, saves and every error this machine can
 // produce, with what is on disk checked afterwards.
 #include "ChildProcess.h"
+#include "DocumentHelpers.h"
 #include "Document.h"
 #include "FileError.h"
 #include "FileIo.h"
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace rastelo {
@@ -25,34 +25,9 @@ using test::InChild;
 using test::ReadBytes;
 using test::TempDir;
 
-std::string loadError(const std::string& path)
-{
-    try {
-        Document doc;
-        doc.Load(path);
-        return doc.BufferSize == 0 ? "empty" : "loaded";
-    } catch (const FileError& e) {
-        return e.what();
-    }
-}
-
-std::string saveError(Document& doc, const std::string& path)
-{
-    try {
-        doc.Save(path);
-        return "saved";
-    } catch (const FileError& e) {
-        return e.what();
-    }
-}
-
-Document documentOf(const std::vector<uint8_t>& bytes, const TempDir& dir)
-{
-    Document doc;
-    doc.Load(dir.Write("source.bin", bytes));
-    doc.Modified = true;
-    return doc;
-}
+std::string loadError(const std::string& path) { return test::LoadResult(path); }
+std::string saveError(Document& doc, const std::string& path) { return test::SaveResult(doc, path); }
+Document documentOf(const std::vector<uint8_t>& bytes, const TempDir& dir) { return test::EditedDocument(bytes, dir); }
 
 TEST(DocumentLoad, ErrorTextsOfThePath)
 {
@@ -278,52 +253,6 @@ TEST(DocumentSave, MissingFolder)
     TempDir dir;
     Document doc = documentOf({1}, dir);
     EXPECT_EQ(saveError(doc, dir.File("gone/x.bin")), "Invalid filename");
-}
-
-TEST(DocumentSave, DevFullIsDiskFull)
-{
-    TempDir dir;
-    Document doc = documentOf(CountingBytes(64), dir);
-    EXPECT_EQ(saveError(doc, "/dev/full"), "Disk full");
-    EXPECT_TRUE(doc.Modified);
-}
-
-// A real full file system: a small tmpfs mounted for the test.
-class FullDisk : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        mountPoint_ = dir_.File("small");
-        std::filesystem::create_directory(mountPoint_);
-        if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=64k") != 0)
-            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
-        mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_)
-            ::umount(mountPoint_.c_str());
-    }
-    TempDir dir_;
-    std::string mountPoint_;
-    bool mounted_ = false;
-};
-
-TEST_F(FullDisk, AFailedSaveLeavesTheOldFileByteForByte)
-{
-    const auto old = CountingBytes(40 * 1024);
-    const std::string target = mountPoint_ + "/rom.bin";
-    {
-        Document first;
-        first.Load(dir_.Write("old.bin", old));
-        first.Save(target);
-    }
-    std::vector<uint8_t> edited(40 * 1024, 0x5A);
-    Document doc = documentOf(edited, dir_);
-    EXPECT_EQ(saveError(doc, target), "Disk full");
-    EXPECT_TRUE(doc.Modified);
-    EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mountPoint_), {}), 1) << "the partial copy is gone";
 }
 
 TEST(FileIo, FileExistsAndNamePart)

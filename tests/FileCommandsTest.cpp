@@ -150,9 +150,10 @@ TEST_F(FileCommands, ClosingWithoutEditsAsksNothing)
 TEST_F(FileCommands, AFailedSaveEndsTheCommandThatAskedForIt)
 {
     StartEdited();
+    // A device is no file to save into.
     Dialogs.SaveNames = {"/dev/full"};
     Form->Saveas1->trigger();
-    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Disk full."});
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"File access denied."});
     EXPECT_EQ(Form->OpenDialog1.FileName, "/dev/full") << "a following Save writes there";
 
     Dialogs.Answers = {Answer::Yes, Answer::Yes};

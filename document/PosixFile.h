@@ -1,0 +1,60 @@
+// Small helpers shared by the POSIX file routines. Not part of the
+// document's interface.
+#pragma once
+
+#include "FileError.h"
+
+#include <cerrno>
+#include <span>
+#include <string>
+#include <unistd.h>
+
+namespace rastelo::posix {
+
+// The folder part of a path for the system calls: "." for a bare name.
+std::string FolderOf(const std::string& path);
+
+// Closes a descriptor on every path out of a scope.
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileHandle& operator=(FileHandle&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    ~FileHandle() { reset(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    // Closes now, reporting the error that close itself may bring.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void Fail(int err, const std::string& path);
+
+// Writes all of `bytes` at the descriptor's position. Throws FileError; a
+// write that makes no progress without an error is a full disk.
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path);
+
+} // namespace rastelo::posix

@@ -1,0 +1,488 @@
+// Saving on POSIX systems without ever changing what the file is.
+//
+// Where a new file renamed over the old one would be indistinguishable from
+// it (one link, same owner and group, same extended attributes, nobody else
+// holding it open), the bytes go to a new file that is flushed and renamed
+// into place: the old bytes stay whole until the rename. Everywhere else the
+// file is written in place, and a whole copy of its old bytes is kept until
+// the new bytes are flushed.
+#include "FileIo.h"
+
+#include "FileError.h"
+#include "PosixFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
+namespace rastelo {
+
+namespace {
+
+using posix::Fail;
+using posix::FileHandle;
+using posix::FolderOf;
+using posix::WriteAll;
+
+// Errors that close one way of saving while another may still work.
+bool stepsAside(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENAMETOOLONG:
+    case EBUSY: // the file is a mount point
+    case EXDEV:
+    case EMLINK:
+    case EOPNOTSUPP:
+    case EINVAL:
+    case ENOSPC:
+    case EDQUOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A failed step of a save, with the system's error number.
+struct SaveStep {
+    int err;
+};
+
+void check(bool ok)
+{
+    if (!ok)
+        throw SaveStep{errno};
+}
+
+// Writes all of `bytes` at the descriptor's position; a write that makes no
+// progress without an error is a full disk.
+void writeBytes(int fd, std::span<const uint8_t> bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        check(n > 0);
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string randomName(const std::string& prefix)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = prefix;
+    for (int i = 0; i < 8; ++i)
+        name += letters[random() % (sizeof letters - 1)];
+    return name;
+}
+
+// Creates a new file named `prefix` and eight random letters in `dir`.
+FileHandle createUnique(int dir, const std::string& prefix, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = randomName(prefix);
+        FileHandle file(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (file || errno != EEXIST)
+            return file;
+    }
+    return FileHandle();
+}
+
+// Follows symbolic links from `path` to the file they finally name, which may
+// not exist yet. A loop is the same error an open of it gives.
+std::string resolveLinks(std::string path)
+{
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size + 1 : 4096), '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0)
+            return path;
+        target.resize(static_cast<size_t>(n));
+        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    Fail(ELOOP, path);
+}
+
+// Copies `size` bytes from the start of `in` to the start of `out`.
+bool copyBytes(int in, int out, off_t size)
+{
+    off_t done = 0;
+    std::vector<char> chunk;
+    while (done < size) {
+        const auto want = static_cast<size_t>(std::min<off_t>(size - done, off_t{1} << 20));
+#ifdef __linux__
+        if (chunk.empty()) {
+            off_t inAt = done;
+            off_t outAt = done;
+            const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n == 0)
+                return false; // the file shrank under us
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+        }
+#endif
+        chunk.resize(size_t{1} << 20);
+        const ssize_t got = ::pread(in, chunk.data(), want, done);
+        if (got <= 0)
+            return false;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::pwrite(out, chunk.data() + put, static_cast<size_t>(got - put), done + put);
+            if (n <= 0)
+                return false;
+            put += n;
+        }
+        done += got;
+    }
+    return true;
+}
+
+// True unless the file is surely open nowhere else: a write lease is granted
+// only on a file that no other open file description refers to.
+bool mayBeOpenElsewhere(const std::string& path)
+{
+#if defined(__linux__) && defined(F_SETLEASE)
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file)
+        return true;
+    // Were the lease broken before we drop it, the signal would be SIGIO,
+    // which ends a process; SIGURG is ignored unless caught.
+    ::fcntl(file.get(), F_SETSIG, SIGURG);
+    if (::fcntl(file.get(), F_SETLEASE, F_WRLCK) != 0)
+        return true;
+    ::fcntl(file.get(), F_SETLEASE, F_UNLCK);
+    return false;
+#else
+    (void)path;
+    return true;
+#endif
+}
+
+#ifdef __linux__
+std::vector<std::string> attributeNames(ssize_t (*list)(const char*, char*, size_t), const char* path)
+{
+    for (;;) {
+        const ssize_t size = list(path, nullptr, 0);
+        if (size <= 0)
+            return {};
+        std::string names(static_cast<size_t>(size), '\0');
+        const ssize_t got = list(path, names.data(), names.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return {};
+        std::vector<std::string> result;
+        for (size_t at = 0; at < static_cast<size_t>(got);) {
+            const size_t end = names.find('\0', at);
+            result.push_back(names.substr(at, end - at));
+            at = end + 1;
+        }
+        return result;
+    }
+}
+#endif
+
+// Gives the new file exactly the extended attributes (user attributes, ACLs)
+// of the old one. Fails where one cannot be copied.
+void copyAttributes([[maybe_unused]] const std::string& from, [[maybe_unused]] int to,
+                    [[maybe_unused]] const std::string& toPath)
+{
+#ifdef __linux__
+    const std::vector<std::string> wanted = attributeNames(::listxattr, from.c_str());
+    // A folder's default ACL may have given the new file attributes the old one lacks.
+    for (const std::string& name : attributeNames(::listxattr, toPath.c_str()))
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end())
+            check(::fremovexattr(to, name.c_str()) == 0);
+    for (const std::string& name : wanted) {
+        std::vector<char> value;
+        ssize_t size;
+        for (;;) {
+            size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+            check(size >= 0);
+            value.resize(static_cast<size_t>(size));
+            size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+            if (size >= 0 || errno != ERANGE)
+                break;
+        }
+        check(size >= 0);
+        check(::fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(size), 0) == 0);
+    }
+#endif
+}
+
+void syncFolder(int dir)
+{
+    // A folder that cannot be synced is no error.
+    ::fsync(dir);
+}
+
+// The new bytes in a file of their own in the target's folder, removed again
+// unless it takes the target's place.
+class NewCopy {
+public:
+    NewCopy(int dir, const std::string& target) : dir_(dir), target_(target)
+    {
+#ifdef O_TMPFILE
+        // An unnamed file leaves nothing behind if the save is killed.
+        file_ = FileHandle(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (file_)
+            return;
+#endif
+        file_ = createUnique(dir, ".rastelo-", name_);
+        check(static_cast<bool>(file_));
+    }
+    NewCopy(const NewCopy&) = delete;
+    NewCopy& operator=(const NewCopy&) = delete;
+    ~NewCopy()
+    {
+        if (!name_.empty())
+            ::unlinkat(dir_, name_.c_str(), 0);
+    }
+
+    int fd() const { return file_.get(); }
+    // A path by which the file's attributes can be read.
+    std::string Path() const
+    {
+        return name_.empty() ? "/proc/self/fd/" + std::to_string(file_.get()) : FolderOf(target_) + "/" + name_;
+    }
+
+    // Flushes the file and renames it over the target.
+    void Replace()
+    {
+        check(::fsync(file_.get()) == 0);
+        if (name_.empty())
+            giveName();
+        check(file_.close() == 0);
+        check(::renameat(dir_, name_.c_str(), dir_, ExtractFileName(target_).c_str()) == 0);
+        name_.clear();
+        syncFolder(dir_);
+    }
+
+private:
+    void giveName()
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = randomName(".rastelo-");
+            int linked = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+            if (linked != 0 && errno != EEXIST)
+                linked = ::linkat(file_.get(), "", dir_, name.c_str(), AT_EMPTY_PATH);
+#endif
+            if (linked == 0) {
+                name_ = name;
+                return;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        check(false);
+    }
+
+    int dir_;
+    std::string target_;
+    FileHandle file_;
+    std::string name_; // empty while the file has no name
+};
+
+// Writes the bytes to a new file and renames it over `target`. Throws
+// SaveStep where that fails, or where the new file could not be made the
+// same as the old one.
+void replaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes)
+{
+    FileHandle dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    check(static_cast<bool>(dir));
+    NewCopy copy(dir.get(), target);
+    writeBytes(copy.fd(), bytes);
+    mode_t mode = 0666;
+    if (old) {
+        struct stat now {};
+        check(::fstat(copy.fd(), &now) == 0);
+        if (now.st_uid != old->st_uid || now.st_gid != old->st_gid)
+            check(::fchown(copy.fd(), old->st_uid, old->st_gid) == 0);
+        mode = old->st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    check(::fchmod(copy.fd(), mode) == 0);
+    if (old)
+        copyAttributes(target, copy.fd(), copy.Path());
+    copy.Replace();
+}
+
+// Where a crash while writing in place would leave a whole copy of the old
+// bytes: beside the file, or in the user's cache folder.
+std::vector<std::string> backupFolders(const std::string& target)
+{
+    std::vector<std::string> folders{FolderOf(target)};
+    std::string cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    if (!cache.empty()) {
+        ::mkdir(cache.c_str(), 0700);
+        ::mkdir((cache + "/rastelo").c_str(), 0700);
+        ::mkdir((cache + "/rastelo/backups").c_str(), 0700);
+        folders.push_back(cache + "/rastelo/backups");
+    }
+    return folders;
+}
+
+// A whole copy of a file's old bytes, kept while the file is written in
+// place and removed once the new bytes are safely on disk.
+class BackupCopy {
+public:
+    BackupCopy(const std::string& target, off_t size) : size_(size)
+    {
+        FileHandle old(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!old)
+            return;
+        // The name says whose copy it is, shortened where names run long.
+        const std::string prefix = ExtractFileName(target).substr(0, 200) + ".rastelo-backup-";
+        for (const std::string& folder : backupFolders(target)) {
+            FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!dir)
+                continue;
+            std::string name;
+            FileHandle copy = createUnique(dir.get(), prefix, name);
+            if (!copy)
+                continue;
+            if (copyBytes(old.get(), copy.get(), size) && ::fsync(copy.get()) == 0 && copy.close() == 0) {
+                syncFolder(dir.get());
+                path_ = folder + "/" + name;
+                return;
+            }
+            ::unlinkat(dir.get(), name.c_str(), 0);
+        }
+        // No room anywhere: the file is written in place without a copy, as
+        // a plain write always did.
+    }
+    BackupCopy(const BackupCopy&) = delete;
+    BackupCopy& operator=(const BackupCopy&) = delete;
+
+    // The copy is no longer needed.
+    void Discard()
+    {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        path_.clear();
+    }
+
+    // Puts the old bytes back after a failed write; the copy goes once they are.
+    void RestoreInto(int fd)
+    {
+        if (path_.empty())
+            return;
+        FileHandle copy(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        if (copy && copyBytes(copy.get(), fd, size_) && ::ftruncate(fd, size_) == 0 && ::fsync(fd) == 0)
+            Discard();
+    }
+
+private:
+    off_t size_;
+    std::string path_;
+};
+
+void writeInPlace(const std::string& target, std::span<const uint8_t> bytes)
+{
+    FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file)
+        Fail(errno, target);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        Fail(errno, target);
+    if (!S_ISREG(st.st_mode))
+        throw FileError(FileErrorText::AccessDenied);
+
+    BackupCopy backup(target, st.st_size);
+    try {
+        // No O_TRUNC: the old bytes are overwritten first and the tail cut
+        // afterwards, so a full disk fails before the file is emptied.
+        WriteAll(file.get(), bytes, target);
+        if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0)
+            Fail(errno, target);
+    } catch (...) {
+        backup.RestoreInto(file.get());
+        throw;
+    }
+    if (file.close() != 0)
+        Fail(errno, target); // the copy stays: the new bytes may not be whole
+    backup.Discard();
+}
+
+// A file that did not exist, in a folder that takes no unnamed or temporary
+// files: created and written directly, and removed again if that fails.
+void writeNewFile(const std::string& target, std::span<const uint8_t> bytes)
+{
+    FileHandle file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!file)
+        Fail(errno, target);
+    try {
+        WriteAll(file.get(), bytes, target);
+        if (::fsync(file.get()) != 0 || file.close() != 0)
+            Fail(errno, target);
+    } catch (...) {
+        ::unlink(target.c_str());
+        throw;
+    }
+}
+
+} // namespace
+
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
+{
+    const std::string target = resolveLinks(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        Fail(errno, target);
+    // FIFOs, sockets, devices and folders are not files to save into; an
+    // open of a FIFO would wait for a reader for good.
+    if (exists && !S_ISREG(old.st_mode))
+        throw FileError(FileErrorText::AccessDenied);
+    // A file we may not write stays protected, although the folder would let
+    // a new file take its place.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        Fail(errno, target);
+
+    if (!exists || (old.st_nlink == 1 && !mayBeOpenElsewhere(target))) {
+        try {
+            replaceByRename(target, exists ? &old : nullptr, bytes);
+            return;
+        } catch (const SaveStep& step) {
+            if (!stepsAside(step.err))
+                Fail(step.err, target);
+        }
+    }
+    if (exists)
+        writeInPlace(target, bytes);
+    else
+        writeNewFile(target, bytes);
+}
+
+} // namespace rastelo
