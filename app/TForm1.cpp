@@ -588,6 +588,9 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/)
     const auto chosen = dialogs_.SaveFileName(SaveDialog1.Filter, SaveDialog1.FileName);
     if (!chosen)
         return;
+    // What can never be saved into (a FIFO, a device, a link loop) is refused
+    // before the name is taken, so Save still writes to the file it did.
+    CheckSaveTarget(*chosen);
     SaveDialog1.FileName = *chosen;
     OpenDialog1.FileName = *chosen;
     SaveFile();

@@ -38,4 +38,9 @@ FileBytes ReadWholeFile(const std::string& path);
 // Throws FileError with the user's text.
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 
+// Throws the FileError a save to `path` would give before anything is
+// written: a link loop, or something that is not a file (a FIFO, socket,
+// device or folder). Save as asks this before taking the name.
+void CheckSaveTarget(const std::string& path);
+
 } // namespace rastelo

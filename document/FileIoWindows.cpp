@@ -165,6 +165,14 @@ FileBytes ReadWholeFile(const std::string& path)
     return result;
 }
 
+void CheckSaveTarget(const std::string& path)
+{
+    // A folder is no file to save into.
+    const DWORD attributes = ::GetFileAttributesW(finalPath(wide(path)).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw FileError(FileErrorText::AccessDenied);
+}
+
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
 {
     const std::wstring target = finalPath(wide(path));

@@ -454,17 +454,36 @@ void writeNewFile(const std::string& target, std::span<const uint8_t> bytes)
 
 } // namespace
 
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
+namespace {
+
+// The file a save to `path` writes, and whether it exists as `st`.
+bool saveTarget(const std::string& path, std::string& target, struct stat& st)
 {
-    const std::string target = resolveLinks(path);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    target = resolveLinks(path);
+    const bool exists = ::stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         Fail(errno, target);
     // FIFOs, sockets, devices and folders are not files to save into; an
     // open of a FIFO would wait for a reader for good.
-    if (exists && !S_ISREG(old.st_mode))
+    if (exists && !S_ISREG(st.st_mode))
         throw FileError(FileErrorText::AccessDenied);
+    return exists;
+}
+
+} // namespace
+
+void CheckSaveTarget(const std::string& path)
+{
+    std::string target;
+    struct stat st {};
+    saveTarget(path, target, st);
+}
+
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
+{
+    std::string target;
+    struct stat old {};
+    const bool exists = saveTarget(path, target, old);
     // A file we may not write stays protected, although the folder would let
     // a new file take its place.
     if (exists && ::access(target.c_str(), W_OK) != 0)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,7 +33,7 @@ std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode
     dialog.selectFile(QtPath(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return NativePath(dialog.selectedFiles().constFirst());
+    return ChosenPath(dialog.selectedFiles().constFirst(), name);
 }
 
 } // namespace
@@ -55,6 +56,14 @@ QString QtPath(const std::string& path)
 #endif
 }
 
+std::string ChosenPath(const QString& chosen, const std::string& offered)
+{
+    if (!offered.empty()
+        && (chosen == QtPath(offered) || chosen == QFileInfo(QtPath(offered)).absoluteFilePath()))
+        return offered;
+    return NativePath(chosen);
+}
+
 QStringList QtNameFilters(const std::string& filter)
 {
     const QStringList parts = q(filter).split(QLatin1Char('|'));
@@ -73,7 +82,7 @@ QStringList QtNameFilters(const std::string& filter)
 void QtDialogs::ShowError(const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Rastelo"), q(text), QMessageBox::Ok, owner_);
-    box.exec();
+    spare_.Lend([&] { box.exec(); });
 }
 
 Answer QtDialogs::AskYesNoCancel(const std::string& caption, const std::string& text)
@@ -93,7 +102,7 @@ void QtDialogs::ShowInvalid(const std::string& text)
 {
     // No caption of our own: Qt then shows the application's name.
     QMessageBox box(QMessageBox::Critical, QString(), q(text), QMessageBox::Ok, owner_);
-    box.exec();
+    spare_.Lend([&] { box.exec(); });
 }
 
 std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter, const std::string& name,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "SpareDescriptor.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,11 @@ QString QtPath(const std::string& path);
 
 // Turns "Binary files (*.bin;*.a26)|*.bin;*.a26|..." into Qt's name filters.
 QStringList QtNameFilters(const std::string& filter);
+
+// The name a file dialog returned, as the file routines take it. A name that
+// comes back as it was offered keeps the offered bytes, also where they are
+// no valid text (Qt shows such bytes as U+FFFD and cannot give them back).
+std::string ChosenPath(const QString& chosen, const std::string& offered);
 
 // The boxes as Qt widgets, owned by `owner` (the main window, or none).
 class QtDialogs final : public Dialogs {
@@ -33,6 +39,7 @@ public:
 
 private:
     QWidget* owner_;
+    SpareDescriptor spare_;
 };
 
 } // namespace rastelo

@@ -1,10 +1,14 @@
 // Open, Save, Save as, closing and the save question, with what is on disk
 // checked after every answer.
+#include "QtDialogs.h"
 #include "WindowFixture.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
+#include <QFileDialog>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace rastelo {
@@ -150,11 +154,11 @@ TEST_F(FileCommands, ClosingWithoutEditsAsksNothing)
 TEST_F(FileCommands, AFailedSaveEndsTheCommandThatAskedForIt)
 {
     StartEdited();
-    // A device is no file to save into.
-    Dialogs.SaveNames = {"/dev/full"};
+    const std::string nowhere = Dir.File("gone/rom.bin");
+    Dialogs.SaveNames = {nowhere};
     Form->Saveas1->trigger();
-    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"File access denied."});
-    EXPECT_EQ(Form->OpenDialog1.FileName, "/dev/full") << "a following Save writes there";
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Invalid filename."});
+    EXPECT_EQ(Form->OpenDialog1.FileName, nowhere) << "a following Save writes there";
 
     Dialogs.Answers = {Answer::Yes, Answer::Yes};
     Form->close();
@@ -165,6 +169,56 @@ TEST_F(FileCommands, AFailedSaveEndsTheCommandThatAskedForIt)
     EXPECT_TRUE(Dialogs.OpenDefaults.empty()) << "Open shows no dialog";
     EXPECT_EQ(Dialogs.Errors.size(), 3u);
     EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
+}
+
+TEST_F(FileCommands, SaveAsOntoWhatIsNoFileKeepsNameBytesAndEdits)
+{
+    StartEdited();
+    ASSERT_EQ(::mkfifo(Dir.File("pipe").c_str(), 0644), 0);
+    std::filesystem::create_symlink("loopB", Dir.File("loopA"));
+    std::filesystem::create_symlink("loopA", Dir.File("loopB"));
+    struct Case {
+        std::string name;
+        std::string error;
+    };
+    for (const Case& c : {Case{Dir.File("pipe"), "File access denied."}, Case{"/dev/full", "File access denied."},
+                          Case{Dir.Path().string(), "File access denied."},
+                          Case{Dir.File("loopA"), "I/O error " + std::to_string(ELOOP) + "."}}) {
+        Dialogs.Errors.clear();
+        Dialogs.SaveNames = {c.name};
+        Form->Saveas1->trigger();
+        EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{c.error}) << c.name;
+        EXPECT_EQ(Form->OpenDialog1.FileName, Path) << "the name stays: " << c.name;
+        EXPECT_TRUE(Form->Doc.Modified);
+        EXPECT_EQ(Form->Doc.Buffer[0], 0x80);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Dir.File("pipe")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("loopA")));
+}
+
+// Accepts the file dialog that is about to open, as a click on its Save
+// button would, without sending it any key.
+void AcceptNextFileDialog()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+TEST_F(FileCommands, ANameThatIsNoTextComesBackFromTheSaveDialogAsItsBytes)
+{
+    const std::string name = Dir.File("a\xff" "b.bin");
+    Dir.Write("a\xff" "b.bin", {1, 2});
+    QtDialogs dialogs(nullptr);
+    AcceptNextFileDialog();
+    EXPECT_EQ(dialogs.SaveFileName(FileFilter, name), name);
+    AcceptNextFileDialog();
+    EXPECT_EQ(dialogs.SaveFileName(FileFilter, Dir.File("plain.bin")), Dir.File("plain.bin"));
+
+    EXPECT_EQ(ChosenPath(QtPath(name), name), name);
+    EXPECT_EQ(ChosenPath(QtPath(Dir.File("other.bin")), name), Dir.File("other.bin"));
+    EXPECT_EQ(ChosenPath(QtPath(Dir.File("other.bin")), ""), Dir.File("other.bin"));
 }
 
 TEST_F(FileCommands, ADroppedFileOpensLikeTheOpenDialog)
