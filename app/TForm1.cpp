@@ -417,7 +417,7 @@ void TForm1::Ascend1Click(MenuItem* sender)
         return;
     sender->SetChecked(true);
     const int32_t before = ScrollBar1Model.Position();
-    ScrollBar1Model.SetPosition(Doc.BufferSize - 1 - before);
+    ScrollBar1Model.SetPosition(FlippedPosition(Doc.BufferSize, before, VisibleRows()));
     if (ScrollBar1Model.Position() == before)
         RepaintDirect();
 }

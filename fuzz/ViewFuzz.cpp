@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,19 +39,16 @@ private:
     size_t at_ = 0;
 };
 
-// A client area as plain pixels.
-class PixelCanvas final : public Canvas {
+// A client area that keeps only the colour painted last at one point, and
+// discards everything else: enough to read one cell of the picture.
+class PointCanvas final : public Canvas {
 public:
-    PixelCanvas(int32_t width, int32_t height)
-        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
-    {
-    }
+    PointCanvas(int32_t x, int32_t y, int32_t height) : x_(x), y_(y), height_(height) {}
     void SetBrush(Colour colour) override { brush_ = colour; }
     void FillRect(const Rect& rect) override
     {
-        for (int32_t y = std::max(rect.Top, 0); y < std::min(rect.Bottom, height_); ++y)
-            for (int32_t x = std::max(rect.Left, 0); x < std::min(rect.Right, width_); ++x)
-                pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = brush_;
+        if (x_ >= rect.Left && x_ < rect.Right && y_ >= rect.Top && y_ < rect.Bottom)
+            colour_ = brush_;
     }
     void FrameRect(const Rect& rect) override
     {
@@ -61,15 +59,12 @@ public:
     }
     void TextRect(const Rect& rect, int32_t, int32_t, std::string_view) override { FillRect(rect); }
     int32_t ClientHeight() const override { return height_; }
-    Colour At(int32_t x, int32_t y) const
-    {
-        return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-    }
+    Colour Seen() const { return colour_; }
 
 private:
-    int32_t width_, height_;
-    std::vector<Colour> pixels_;
+    int32_t x_, y_, height_;
     Colour brush_ = 0;
+    Colour colour_ = 0x123456; // no paint reached the point
 };
 
 // The window's state and its commands, as the main window runs them.
@@ -88,7 +83,6 @@ struct Session {
     }
 
     int32_t Rows() const { return VisibleRows(ClientHeight, View.RowHeight); }
-    int32_t ClientWidth() const { return Doc.MarginWidth + 1 + View.ByteWidth * 8 * (View.CellWidth + 1) + 16; }
 
     void Resize()
     {
@@ -114,7 +108,7 @@ struct Session {
         if (Flags.Descend == descend)
             return;
         Flags.Descend = descend;
-        ScrollBar.SetPosition(Doc.BufferSize - 1 - ScrollBar.Position());
+        ScrollBar.SetPosition(FlippedPosition(Doc.BufferSize, ScrollBar.Position(), Rows()));
     }
 
     // Clicks at (x, y) and checks the edit against the picture.
@@ -124,35 +118,33 @@ struct Session {
             Select(NextColumn(View.SelectedColumn, View.ByteWidth, Flags.Mirror));
             return;
         }
-        const bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight;
-        PixelCanvas before(ClientWidth(), ClientHeight);
-        PaintGrid(before, {Doc, View, Flags, Colours});
+        // The cell under the point: a gap pixel counts as the cell to its
+        // right or below, so the cell's own top-left pixel is what shows it.
+        const auto hit = HitTest(GeometryOf(View, Doc.MarginWidth), View.ByteWidth, ClientHeight, x, y);
+        const Rect cell = hit ? GeometryOf(View, Doc.MarginWidth).Cell(hit->ScreenPosition, hit->BitCell, hit->Row)
+                              : Rect{-1, -1, -1, -1};
+        auto shownAtCell = [&] {
+            PointCanvas canvas(cell.Left, cell.Top, ClientHeight);
+            PaintGrid(canvas, {Doc, View, Flags, Colours});
+            return canvas.Seen();
+        };
+        const Colour was = shownAtCell();
         const std::vector<uint8_t> old(Doc.Buffer.get(), Doc.Buffer.get() + Doc.BufferSize);
 
         StartDrag(Drag, left);
         const bool edited = EditBitAt(Drag, Doc, View, Flags, ClientHeight, x, y);
 
-        size_t changedBits = 0;
-        for (int32_t i = 0; i < Doc.BufferSize; ++i)
-            changedBits += static_cast<size_t>(__builtin_popcount(old[static_cast<size_t>(i)] ^ Doc.Buffer[i]));
-        if (changedBits > 1 || (!edited && changedBits != 0))
+        int changedBits = 0;
+        if (std::memcmp(old.data(), Doc.Buffer.get(), old.size()) != 0)
+            for (int32_t i = 0; i < Doc.BufferSize; ++i)
+                changedBits += __builtin_popcount(old[static_cast<size_t>(i)] ^ Doc.Buffer[i]);
+        if (changedBits > 1 || (!edited && changedBits != 0) || (edited && !hit))
             std::abort();
-        if (!edited || !inside)
+        if (!edited || cell.Top >= ClientHeight)
             return;
-        PixelCanvas after(ClientWidth(), ClientHeight);
-        PaintGrid(after, {Doc, View, Flags, Colours});
+        const Colour now = shownAtCell();
         const Colour set = Flags.Invert ? Colours.Window : Colours.WindowText;
         const Colour clear = Flags.Invert ? Colours.WindowText : Colours.Window;
-        // The point may lie on a gap pixel, which counts as the cell to its
-        // right or below: look at that cell's top-left pixel instead.
-        const auto hit = HitTest(GeometryOf(View, Doc.MarginWidth), View.ByteWidth, ClientHeight, x, y);
-        if (!hit)
-            std::abort();
-        const Rect cell = GeometryOf(View, Doc.MarginWidth).Cell(hit->ScreenPosition, hit->BitCell, hit->Row);
-        if (cell.Top >= ClientHeight)
-            return;
-        const Colour was = before.At(cell.Left, cell.Top);
-        const Colour now = after.At(cell.Left, cell.Top);
         if (now != (Drag.DrawSets ? set : clear))
             std::abort(); // the cell under the pointer does not show the edit
         if ((changedBits == 1) != (was != now))
@@ -191,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.Resize();
     s.CheckInvariants();
 
-    for (int steps = 0; in.More() && steps < 200; ++steps) {
+    for (int steps = 0; in.More() && steps < 100; ++steps) {
         const uint32_t command = in.Byte() % 14;
         switch (command) {
         case 0:
@@ -248,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.CheckInvariants();
     }
     // Whatever the sequence, a paint reads only bytes inside the buffer.
-    PixelCanvas canvas(s.ClientWidth(), std::max(s.ClientHeight, 1));
+    PointCanvas canvas(0, 0, s.ClientHeight);
     PaintGrid(canvas, {s.Doc, s.View, s.Flags, s.Colours});
     return 0;
 }

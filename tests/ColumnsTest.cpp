@@ -80,17 +80,17 @@ TEST_F(Columns, SelectingAColumnBeyondMaxMovesNoOffset)
     Form->N2->trigger();
     Key(Qt::Key_Tab);
     Key(Qt::Key_End);
-    ASSERT_EQ(Offset(1), 974);
-    SetClientHeight(610); // Max falls to 949
-    EXPECT_EQ(Position(), 949);
-    EXPECT_EQ(Offset(1), 974);
+    ASSERT_EQ(Offset(1), 975);
+    SetClientHeight(610); // Max falls to 950
+    EXPECT_EQ(Position(), 950);
+    EXPECT_EQ(Offset(1), 975);
     Key(Qt::Key_Tab);
     Key(Qt::Key_Tab);
-    EXPECT_EQ(Position(), 949);
+    EXPECT_EQ(Position(), 950);
     EXPECT_EQ(Form->View.ColumnOffsets[0], 0);
-    EXPECT_EQ(Offset(1), 974);
+    EXPECT_EQ(Offset(1), 975);
     Key(Qt::Key_Up);
-    EXPECT_EQ(Offset(1), 973) << "the step is measured from the end of the range";
+    EXPECT_EQ(Offset(1), 974) << "the step is measured from the end of the range";
 }
 
 TEST_F(Columns, AscendToDescend)
@@ -102,7 +102,8 @@ TEST_F(Columns, AscendToDescend)
     };
     for (const Case c : {Case{"lead selected", 100, 130, 0, 1000, 100, 70, 899},
                          Case{"other selected", 100, 130, 1, 1000, 899, 130, 869},
-                         Case{"at the start", 0, 0, 0, 1000, 25, 25, 974},
+                         Case{"at the start: the first 25 bytes, byte 0 in the last whole row", 0, 0, 0, 1000,
+                              24, 24, 975},
                          Case{"same flipped position", 500, 500, 0, 1001, 500, 500, 500}}) {
         StartWith(CountingBytes(static_cast<size_t>(c.size)));
         Form->N2->trigger();
@@ -116,6 +117,36 @@ TEST_F(Columns, AscendToDescend)
         EXPECT_EQ(ShownByte(0, 1), (c.leadTop + 255) % 256) << c.name << ": the rows run backwards";
         EXPECT_EQ(ShownByte(1, 0), c.otherTop % 256) << c.name;
     }
+}
+
+TEST_F(Columns, TheEndOfTheFileShowsInAWholeRowAtEveryHeight)
+{
+    std::vector<uint8_t> bytes(4096, 0x00);
+    bytes.front() = 0x81;
+    bytes.back() = 0x7E;
+    StartWith(bytes);
+    for (int height = 12; height <= 12 * 30 + 11; ++height) {
+        SetClientHeight(height);
+        const int lastWholeRow = height / 12 - 1;
+        Form->Ascend1->trigger();
+        Key(Qt::Key_End);
+        EXPECT_EQ(ShownByte(0, lastWholeRow), 0x7E) << "height " << height << ": the last byte";
+        Form->Desend1->trigger();
+        Key(Qt::Key_End);
+        EXPECT_EQ(ShownByte(0, lastWholeRow), 0x81) << "height " << height << ": descending, the first byte";
+        EXPECT_LE((lastWholeRow + 1) * 12, height);
+    }
+}
+
+TEST_F(Columns, AShortFileFlipsLikeALongOne)
+{
+    StartWith(CountingBytes(7));
+    Key(Qt::Key_D, Qt::ControlModifier);
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(ShownByte(0, r), 6 - r) << "row " << r << ": the same bytes, the last of them at the top";
+    Key(Qt::Key_A, Qt::ControlModifier);
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(ShownByte(0, r), r) << "row " << r;
 }
 
 TEST_F(Columns, AscendAgainRestoresThePosition)
@@ -220,14 +251,14 @@ TEST_F(Columns, PageKeysHomeAndEnd)
 {
     StartWith(CountingBytes(1000));
     Key(Qt::Key_End);
-    EXPECT_EQ(Position(), 974);
+    EXPECT_EQ(Position(), 975);
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(Position(), 974) << "Page Down at the end stays at Max";
+    EXPECT_EQ(Position(), 975) << "Page Down at the end stays at Max";
     Key(Qt::Key_PageUp);
-    EXPECT_EQ(Position(), 949);
+    EXPECT_EQ(Position(), 950);
     Key(Qt::Key_Left);
     Key(Qt::Key_Right);
-    EXPECT_EQ(Position(), 949);
+    EXPECT_EQ(Position(), 950);
     Key(Qt::Key_Home);
     EXPECT_EQ(Offset(0), 0);
     Key(Qt::Key_D, Qt::ControlModifier);
@@ -272,8 +303,8 @@ TEST_F(Columns, TheScrollBarsOwnActions)
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(Position(), 26);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(Position(), 974) << "the end of the bar reaches Max";
-    EXPECT_EQ(bar->maximum(), 974 - 25 + 1) << "the thumb stops a page short";
+    EXPECT_EQ(Position(), 975) << "the end of the bar reaches Max";
+    EXPECT_EQ(bar->maximum(), 975 - 25 + 1) << "the thumb stops a page short";
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(Offset(0), 0);
 }

@@ -73,8 +73,8 @@ TEST_F(Goto, NearTheEndTheViewStopsAtMax)
 {
     StartWith(CountingBytes(0x200));
     GoTo("1F5");
-    EXPECT_EQ(Position(), 0x200 - 26);
-    EXPECT_EQ(ShownByte(0, 0), (0x200 - 26) % 256);
+    EXPECT_EQ(Position(), 0x200 - 25);
+    EXPECT_EQ(ShownByte(0, 0), (0x200 - 25) % 256);
 }
 
 TEST_F(Goto, ALargeFileShowsEightDigits)

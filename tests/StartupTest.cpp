@@ -105,7 +105,7 @@ TEST_F(Startup, LoadingFitsTheWindowAndDrawsTheBits)
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
     EXPECT_EQ(Form->frameGeometry().width(), 160);
     EXPECT_TRUE(Dialogs.Errors.empty());
-    EXPECT_EQ(Form->ScrollBar1Model.Max(), 1000 - 25 - 1);
+    EXPECT_EQ(Form->ScrollBar1Model.Max(), 1000 - 25) << "the last byte lands in the last whole row";
     EXPECT_EQ(Form->ScrollBar1Model.PageSize(), 25);
     EXPECT_EQ(Form->ScrollBar1Model.LargeChange(), 25);
     for (int r = 0; r <= 25; ++r)

@@ -177,10 +177,10 @@ TEST(Scrolling, SmallFilesKeepEveryByteReachable)
         int32_t size, rows;
         ScrollRange expected;
     };
-    for (const Case c : {Case{1000, 25, {974, 25, 25}},
-                         Case{51, 25, {25, 25, 25}},
-                         Case{30, 25, {4, 25, 25}},
-                         Case{26, 25, {0, 25, 25}},
+    for (const Case c : {Case{1000, 25, {975, 25, 25}},
+                         Case{51, 25, {26, 25, 25}},
+                         Case{30, 25, {5, 25, 25}},
+                         Case{26, 25, {1, 25, 25}},
                          Case{25, 25, {24, 0, 25}},
                          Case{1, 25, {0, 0, 25}},
                          Case{10, 0, {9, 0, 0}}}) {

@@ -67,10 +67,16 @@ void CycleByteWidth(ViewSettings& view)
 
 ScrollRange FittedScrollRange(int32_t bufferSize, int32_t visibleRows)
 {
-    const int32_t max = bufferSize - visibleRows - 1;
-    if (max < 0)
+    if (bufferSize <= visibleRows)
         return {bufferSize - 1, 0, visibleRows};
-    return {max, visibleRows, visibleRows};
+    // The last byte lands in the last whole row: the partial row below it
+    // may be a single pixel high, or none.
+    return {bufferSize - std::max(visibleRows, 1), visibleRows, visibleRows};
+}
+
+int32_t FlippedPosition(int32_t bufferSize, int32_t position, int32_t visibleRows)
+{
+    return std::min(bufferSize - 1 - position, std::max(bufferSize - std::max(visibleRows, 1), 0));
 }
 
 void SetScrollMax(ScrollBarModel& scrollBar, int32_t max)

@@ -26,14 +26,22 @@ void SetByteWidth(ViewSettings& view, int32_t width);
 // Ctrl+W: one column more, from six back to one with the first selected.
 void CycleByteWidth(ViewSettings& view);
 
-// The scroll range for a file shown with `visibleRows` rows. A file too short
-// to fill the window keeps every byte reachable at the top row.
+// The scroll range for a file shown with `visibleRows` whole rows. At the
+// end, the last byte of the file shows in the last whole row (in Descend the
+// first byte does). A file no longer than the window keeps every byte
+// reachable at the top row.
 struct ScrollRange {
     int32_t Max;
     int32_t PageSize;
     int32_t LargeChange;
 };
 ScrollRange FittedScrollRange(int32_t bufferSize, int32_t visibleRows);
+
+// The scroll position when the direction flips. The byte at the top stays
+// there, except near the end of the scroll range, where the view shows the
+// same bytes as before in the other order; a file no longer than the window
+// is shown whole from its other end.
+int32_t FlippedPosition(int32_t bufferSize, int32_t position, int32_t visibleRows);
 
 // Sets a new maximum, lowering the page size first where it would be refused.
 void SetScrollMax(ScrollBarModel& scrollBar, int32_t max);
