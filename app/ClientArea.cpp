@@ -10,6 +10,9 @@ ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ClientArea"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves arrive with no button held too, so a drag whose release went
+    // elsewhere can end.
+    setMouseTracking(true);
     pixels_ = QImage(1, 1, QImage::Format_RGB32);
     pixels_.fill(Background);
 }
@@ -57,12 +60,6 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event)
 {
     if (MouseReleased)
         MouseReleased(event);
-}
-
-void ClientArea::wheelEvent(QWheelEvent* event)
-{
-    if (WheelTurned)
-        WheelTurned(event);
 }
 
 void ClientArea::keyPressEvent(QKeyEvent* event)

@@ -20,6 +20,9 @@ public:
 
     // Fills the whole area with `rgb`.
     void Erase(QRgb rgb);
+    // Fills the image with the background without asking for a repaint: the
+    // old picture stays on screen until the next repaint shows the change.
+    void Forget() { pixels_.fill(Background); }
     // Shows the image's new content.
     void Flush() { update(); }
 
@@ -31,7 +34,6 @@ public:
     std::function<void(QMouseEvent*)> MousePressed;
     std::function<void(QMouseEvent*)> MouseMoved;
     std::function<void(QMouseEvent*)> MouseReleased;
-    std::function<void(QWheelEvent*)> WheelTurned;
     std::function<void(QKeyEvent*)> KeyPressed;
 
 protected:
@@ -41,7 +43,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

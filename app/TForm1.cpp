@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
+#include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "Format.h"
 #include "Geometry.h"
@@ -24,7 +25,9 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace rastelo {
 
@@ -32,15 +35,25 @@ namespace {
 
 QString q(const char* text) { return QString::fromUtf8(text); }
 
-// A small sans-serif font in which the widest 8-digit address fits the
-// 58-pixel margin after its 1-pixel indent.
+// A small sans-serif font in which every address shows whole: 8 digits in
+// the 58-pixel margin and 4 in the 30-pixel one, after the 1-pixel indent.
+// The widest digit decides; in most fonts some of A to F are wider than 8.
 QFont marginFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
-    for (int pixels = 11; pixels > 6; --pixels) {
+    for (int pixels = 11; pixels > 5; --pixels) {
         font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("88888888")) <= 56)
+        const QFontMetrics metrics(font);
+        auto widest = [&](int digits) {
+            int width = 0;
+            for (const char digit : std::string_view("0123456789ABCDEF")) {
+                const QString address(digits, QLatin1Char(digit));
+                width = std::max({width, metrics.horizontalAdvance(address), metrics.boundingRect(address).right() + 1});
+            }
+            return width;
+        };
+        if (widest(8) <= 58 - 2 && widest(4) <= 30 - 2)
             break;
     }
     return font;
@@ -66,7 +79,7 @@ int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
 
 TForm1::TForm1(Dialogs* dialogs)
     : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
-      dialogs_(dialogs ? *dialogs : *ownDialogs_),
+      dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { endDrag(); }),
       gridFont_(marginFont())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -88,9 +101,9 @@ TForm1::TForm1(Dialogs* dialogs)
 
     // 251 x 356 centred; Qt sizes the window inside the frame that the
     // window manager adds, which is not known before the window is shown.
-    resize(251, 356);
+    resize(InitialWidth, InitialHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(251 / 2, 356 / 2));
+        move(screen->availableGeometry().center() - QPoint(InitialWidth / 2, InitialHeight / 2));
     Client->setFocus();
 }
 
@@ -168,6 +181,8 @@ void TForm1::createMenus()
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
     for (MenuItem* top : {Open1, View1, Options1, Width1})
         top->menu()->setTitle(top->text());
+    // The narrowest fitted window is 160 pixels wide, frame included.
+    FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
 
     auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
         menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
@@ -207,20 +222,13 @@ void TForm1::wireClientArea()
     Client->MousePressed = buttonEvent(OnMouseDown);
     Client->MouseReleased = buttonEvent(OnMouseUp);
     Client->MouseMoved = [this](QMouseEvent* e) {
+        // A move with no button held means the release went elsewhere.
+        if (e->buttons() == Qt::NoButton) {
+            endDrag();
+            return;
+        }
         if (OnMouseMove)
             Guard([&] { OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y())); });
-    };
-    Client->WheelTurned = [this](QWheelEvent* e) {
-        if (!OnMouseWheelUp || !OnMouseWheelDown)
-            return;
-        const bool shift = e->modifiers() & Qt::ShiftModifier;
-        const int32_t notches = wheel_.Add(e->angleDelta().y());
-        Guard([&] {
-            for (int32_t i = 0; i < notches && OnMouseWheelUp; ++i)
-                OnMouseWheelUp(shift);
-            for (int32_t i = 0; i > notches && OnMouseWheelDown; --i)
-                OnMouseWheelDown(shift);
-        });
     };
     Client->KeyPressed = [this](QKeyEvent* e) {
         if (OnKeyDown)
@@ -279,6 +287,8 @@ void TForm1::ResetDocument()
     setFileItemsEnabled(false);
     ScrollBar1Model.SetEnabled(false);
     Doc.Reset();
+    // The next repaint shows only the background, not the last grid.
+    Client->Forget();
     setWindowTitle(q(NoFileCaption));
     View.ColumnOffsets.fill(0);
 }
@@ -467,7 +477,44 @@ void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
         RepaintDirect();
 }
 
-void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { OnMouseMove = nullptr; }
+void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { endDrag(); }
+
+void TForm1::endDrag() { OnMouseMove = nullptr; }
+
+bool TForm1::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowBlocked:    // a modal box of Qt's own took the input
+    case QEvent::WindowDeactivate: // another window took the mouse
+        endDrag();
+        break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        fitInitialOuterSize();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm1::fitInitialOuterSize()
+{
+    // The window starts 251 x 356 from frame to frame. Qt sizes the inside;
+    // the frame that the window manager adds is known only once it is there.
+    if (!initialSizePending_ || !isVisible())
+        return;
+    if (frameGeometry() == geometry())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    initialSizePending_ = false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // A loaded file has its width fitted already; only the height is set here.
+    const int width = OnResize ? this->width() : InitialWidth - frame.width();
+    resize(width, InitialHeight - frame.height());
+}
 
 void TForm1::BitmodeClick(MenuItem* /*sender*/) { Bitmode->SetChecked(!Bitmode->Checked()); }
 
@@ -486,17 +533,45 @@ bool TForm1::FormShortCut(int key, bool shift)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // Tab and Enter reach the window before the menu and before Qt moves the
-    // focus, while this window is the one taking keys and no modal box is up.
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel) || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
+        return false;
+    // Every wheel turn over the window, the scroll bar and the menu bar
+    // included, goes to the window's wheel handlers.
+    if (event->type() == QEvent::Wheel) {
+        wheelTurned(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    // Tab and Enter reach the window before the menu and before Qt moves the
+    // focus, while this window is the one taking keys, no modal box is up and
+    // the menu bar has not taken the keyboard (after a tap on Alt).
+    if (menuBar()->hasFocus() || QApplication::activePopupWidget())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     bool handled = false;
     Guard([&] { handled = FormShortCut(key->key(), key->modifiers() & Qt::ShiftModifier); });
     return handled || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
         || key->key() == Qt::Key_Enter;
+}
+
+void TForm1::wheelTurned(QWheelEvent* event)
+{
+    if (!OnMouseWheelUp || !OnMouseWheelDown)
+        return;
+    // Qt turns Alt+wheel into a horizontal turn; only Shift is read here, so
+    // it counts as the vertical turn it was.
+    int delta = event->angleDelta().y();
+    if (delta == 0 && (event->modifiers() & Qt::AltModifier))
+        delta = event->angleDelta().x();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int32_t notches = wheel_.Add(delta);
+    Guard([&] {
+        for (int32_t i = 0; i < notches && OnMouseWheelUp; ++i)
+            OnMouseWheelUp(shift);
+        for (int32_t i = 0; i > notches && OnMouseWheelDown; --i)
+            OnMouseWheelDown(shift);
+    });
 }
 
 void TForm1::FormKeyDown(int key)

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Document.h"
 #include "MenuItem.h"
+#include "ModalWatch.h"
 #include "Navigation.h"
 #include "ScrollBarModel.h"
 #include "TextCache.h"
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 
 class QMimeData;
+class QWheelEvent;
 
 #include <functional>
 #include <memory>
@@ -128,6 +130,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -141,9 +144,16 @@ private:
     static std::optional<std::string> droppedFile(const QMimeData* data);
     // Erases the old frame, selects `column` and scrolls to its offset.
     void selectColumn(int32_t column);
+    void wheelTurned(QWheelEvent* event);
+    void fitInitialOuterSize();
+    static constexpr int InitialWidth = 251;
+    static constexpr int InitialHeight = 356;
+    // Ends a drag whose release will never arrive: a box took the mouse.
+    void endDrag();
 
     std::unique_ptr<Dialogs> ownDialogs_;
-    Dialogs& dialogs_;
+    ModalWatch dialogs_;
+    bool initialSizePending_ = true;
     QFont gridFont_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;

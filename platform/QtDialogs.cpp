@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace rastelo {
 
@@ -118,7 +119,9 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter, co
 
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& value)
 {
-    QInputDialog dialog(nullptr);
+    // Owned by the main window, so that the keyboard comes back to it when
+    // the box closes, yet centred on the screen.
+    QInputDialog dialog(owner_);
     dialog.setWindowTitle(q(caption));
     dialog.setLabelText(q(prompt));
     dialog.setTextValue(q(value));
@@ -127,6 +130,9 @@ std::string QtDialogs::InputBox(const std::string& caption, const std::string& p
         edit->setMaxLength(255);
         edit->selectAll();
     }
+    dialog.adjustSize();
+    if (const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen())
+        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
     if (dialog.exec() != QDialog::Accepted)
         return value;
     return dialog.textValue().toStdString();

@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+class QMenu;
+
 #include <functional>
 
 namespace rastelo {
@@ -23,8 +25,18 @@ public:
 
     void SyncFromModel();
 
+    // Shows the context menu and returns the item chosen, or none; tests
+    // choose an item here instead of clicking a real menu.
+    std::function<QAction*(QMenu& menu, QPoint globalPos)> ExecMenu;
+
+protected:
+    // Qt's own menu of the bar, with every item going through the model.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void onAction(int action);
+    // The position that "Scroll here" takes for a point on the bar.
+    int32_t positionAt(QPoint point) const;
 
     ScrollBarModel& model_;
 };

@@ -1,0 +1,249 @@
+// The window's finer points through real events: the wheel wherever it
+// turns, the scroll bar's own menu, whole addresses, a clean empty window,
+// drags that end, the menu bar's keyboard, the first size, a menu bar with
+// every menu in sight, and a go-to box owned by the window.
+#include "QtCanvas.h"
+#include "QtDialogs.h"
+#include "ScrollBar.h"
+#include "WindowFixture.h"
+
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace rastelo::test {
+namespace {
+
+class WindowDetails : public WindowTest {
+protected:
+    void WheelOver(QWidget* widget, QPoint delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPointF at(widget->width() / 2, widget->height() / 2);
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(widget, &event);
+    }
+    bool BackgroundOnly() const
+    {
+        const QImage& image = Form->Client->Pixels();
+        const QRgb background = 0xFF000000u | Form->Colours().BtnFace;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    return false;
+        return true;
+    }
+};
+
+TEST_F(WindowDetails, EveryWheelTurnOverTheWindowGoesToItsHandler)
+{
+    StartWith(CountingBytes(1000));
+    struct Case {
+        const char* where;
+        QWidget* widget;
+    };
+    for (const Case& c : {Case{"scroll bar", Form->ScrollBar1}, Case{"menu bar", Form->menuBar()},
+                          Case{"grid", Form->Client}}) {
+        Key(Qt::Key_Home);
+        WheelOver(c.widget, {0, -120});
+        EXPECT_EQ(Position(), 4) << c.where;
+        WheelOver(c.widget, {0, -120}, Qt::ShiftModifier);
+        EXPECT_EQ(Position(), 5) << c.where << ", with Shift";
+        // Qt hands Alt+wheel over as a horizontal turn.
+        WheelOver(c.widget, {-120, 0}, Qt::AltModifier);
+        EXPECT_EQ(Position(), 9) << c.where << ", with Alt";
+        WheelOver(c.widget, {0, 120});
+        EXPECT_EQ(Position(), 5) << c.where << ", up";
+        EXPECT_EQ(Offset(0), Position()) << c.where << ": the view follows";
+        Key(Qt::Key_End);
+        WheelOver(c.widget, {0, -120});
+        EXPECT_EQ(Position(), Form->ScrollBar1Model.Max()) << c.where << ": never backwards at the end";
+    }
+}
+
+TEST_F(WindowDetails, TheScrollBarsMenuMovesTheViewByTheRules)
+{
+    StartWith(CountingBytes(1000));
+    QString choice;
+    Form->ScrollBar1->ExecMenu = [&](QMenu& menu, QPoint) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == choice)
+                return action;
+        return nullptr;
+    };
+    auto choose = [&](const char* item, int y = 0) {
+        choice = QString::fromUtf8(item);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(8, y), Form->ScrollBar1->mapToGlobal(QPoint(8, y)));
+        QApplication::sendEvent(Form->ScrollBar1, &event);
+        EXPECT_EQ(Offset(0), Position()) << item << ": the view moves with the thumb";
+        return Position();
+    };
+    EXPECT_EQ(choose("Bottom"), 975);
+    EXPECT_EQ(choose("Top"), 0);
+    EXPECT_EQ(choose("Page down"), 25);
+    EXPECT_EQ(choose("Scroll down"), 26);
+    EXPECT_EQ(choose("Scroll up"), 25);
+    EXPECT_EQ(choose("Page up"), 0);
+    const int middle = choose("Scroll here", Form->ScrollBar1->height() / 2);
+    EXPECT_GT(middle, 300);
+    EXPECT_LT(middle, 700);
+    EXPECT_EQ(Form->ScrollBar1->value(), std::min(middle, Form->ScrollBar1Model.ThumbLimit()));
+    Wheel(-120);
+    EXPECT_EQ(Position(), middle + 4) << "the next notch goes on from there";
+}
+
+TEST_F(WindowDetails, EveryAddressShowsWholeInItsMargin)
+{
+    Start();
+    const QRgb margin = 0xFF000000u | Form->Colours().InfoBk;
+    for (const int digits : {4, 8}) {
+        const int width = digits == 4 ? 30 : 58;
+        for (const char digit : std::string("0123456789ABCDEF")) {
+            const std::string address(static_cast<size_t>(digits), digit);
+            // Drawn as the grid draws it, and once more with room to spare.
+            QImage clipped(200, 12, QImage::Format_RGB32), free(200, 12, QImage::Format_RGB32);
+            clipped.fill(margin);
+            free.fill(margin);
+            QtCanvas inMargin(clipped, Form->GridFont(), Form->Colours().WindowText);
+            inMargin.SetBrush(Form->Colours().InfoBk);
+            inMargin.TextRect({0, 1, width, 12}, 1, 0, address);
+            QtCanvas unclipped(free, Form->GridFont(), Form->Colours().WindowText);
+            unclipped.SetBrush(Form->Colours().InfoBk);
+            unclipped.TextRect({0, 1, 200, 12}, 1, 0, address);
+            EXPECT_EQ(clipped, free) << address << " loses pixels to the margin's edge";
+        }
+    }
+}
+
+TEST_F(WindowDetails, AResetLeavesOnlyTheBackgroundForTheNextRepaint)
+{
+    StartWith(CountingBytes(300));
+    ASSERT_FALSE(BackgroundOnly());
+    Dialogs.OpenNames = {Dir.Write("empty.bin", {})};
+    Form->Open2->trigger();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - No File Loaded"));
+    EXPECT_TRUE(BackgroundOnly()) << "after an empty file";
+
+    Form->OpenDialog1.FileName = Path;
+    Form->LoadFile();
+    ASSERT_FALSE(BackgroundOnly());
+    const std::string socketPath = Dir.File("sock");
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    Dialogs.OpenNames = {socketPath};
+    Form->Open2->trigger();
+    ::close(fd);
+    EXPECT_EQ(Dialogs.Errors.size(), 1u) << "the load fails";
+    EXPECT_TRUE(BackgroundOnly()) << "after a failed load";
+}
+
+TEST_F(WindowDetails, ADragCutShortByABoxEnds)
+{
+    StartWith(std::vector<uint8_t>(300, 0));
+    QTest::mousePress(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    ASSERT_EQ(Bytes()[0], 0x80);
+    // Ctrl+G while the button is held; the box takes the release and is cancelled.
+    Dialogs.InputTexts = {std::nullopt};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(Form->OnMouseMove) << "the box ended the drag";
+    // A press in the margin, then a move over the grid with the button held.
+    QTest::mousePress(Form->Client, Qt::LeftButton, {}, QPoint(5, 30));
+    QMouseEvent move(QEvent::MouseMove, CellCentre(0, 3, 2), Form->Client->mapToGlobal(CellCentre(0, 3, 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->Client, &move);
+    QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, QPoint(5, 30));
+    auto expected = std::vector<uint8_t>(300, 0);
+    expected[0] = 0x80;
+    EXPECT_EQ(Bytes(), expected) << "nothing but the first press was edited";
+}
+
+TEST_F(WindowDetails, AMoveWithNoButtonHeldEndsTheDrag)
+{
+    StartWith(std::vector<uint8_t>(300, 0));
+    QTest::mousePress(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    QMouseEvent stray(QEvent::MouseMove, CellCentre(0, 5, 5), Form->Client->mapToGlobal(CellCentre(0, 5, 5)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->Client, &stray);
+    EXPECT_FALSE(Form->OnMouseMove);
+    EXPECT_EQ(Bytes()[5], 0) << "the stray move edits nothing";
+}
+
+TEST_F(WindowDetails, EnterBelongsToTheMenuBarOnceItHasTheKeyboard)
+{
+    StartWith(CountingBytes(300));
+    Form->N2->trigger();
+    // A tap on Alt hands the keyboard to the menu bar.
+    QTest::keyPress(Form->Client, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(Form->Client, Qt::Key_Alt);
+    if (!Form->menuBar()->hasFocus())
+        GTEST_SKIP() << "this style gives the menu bar no keyboard mode on Alt";
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        QTest::keyClick(Form->menuBar(), key);
+        EXPECT_EQ(Form->View.SelectedColumn, 0) << "the column selection stays";
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    Form->Client->setFocus();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Form->View.SelectedColumn, 1) << "back on the grid, Enter selects again";
+}
+
+TEST_F(WindowDetails, TheWindowStartsAtItsOuterSize)
+{
+    Start();
+    QTest::qWait(0);
+    EXPECT_EQ(Form->frameGeometry().size(), QSize(251, 356));
+}
+
+TEST_F(WindowDetails, EveryMenuIsInSightAtEveryFittedWidth)
+{
+    for (const size_t size : {size_t{100}, size_t{65536}}) {
+        StartWith(CountingBytes(size));
+        const QMenuBar* bar = Form->menuBar();
+        EXPECT_LE(Form->frameGeometry().width(), 188);
+        for (QAction* menu : bar->actions()) {
+            const QRect place = bar->actionGeometry(menu);
+            EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString();
+            EXPECT_TRUE(bar->rect().contains(place)) << menu->text().toStdString() << " at width " << bar->width();
+        }
+        const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << "no overflow button";
+        EXPECT_EQ(Form->VisibleRows(), Form->ClientHeight() / 12);
+    }
+}
+
+// Focus itself comes back through the window manager, which the offscreen
+// platform lacks: an owned box is what lets it hand the keyboard back.
+TEST_F(WindowDetails, TheGotoBoxIsOwnedByTheWindowAndCentredOnTheScreen)
+{
+    StartWith(CountingBytes(300));
+    QtDialogs dialogs(Form.get());
+    QWidget* owner = nullptr;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            owner = box->parentWidget();
+            centre = box->geometry().center();
+            box->reject();
+        }
+    });
+    EXPECT_EQ(dialogs.InputBox("Goto", "Goto offset (Hex):", "0000"), "0000");
+    EXPECT_EQ(owner, Form.get());
+    const QPoint screenCentre = Form->screen()->availableGeometry().center();
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Position(), 25);
+}
+
+} // namespace
+} // namespace rastelo::test
