@@ -96,6 +96,11 @@ TForm1::TForm1(Dialogs* dialogs)
 
     createMenus();
     wireClientArea();
+    History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
+    History.StateChanged = [this] { updateHistoryItems(); };
+    Watch.Changed = [this] { Guard([this] { FileChangedOnDisk(); }); };
+    // Nothing is reloaded under an open box or a drag; the report waits.
+    Watch.Busy = [this] { return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr; };
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 
@@ -123,9 +128,16 @@ void TForm1::createMenus()
 
     Open1 = item("Open1", "&File");
     Open2 = item("Open2", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), "Ctrl+O");
+    Reload1 = item("Reload1", "&Reload", QKeySequence(Qt::Key_F5), "F5");
     Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
     Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
     Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
+
+    Edit1 = item("Edit1", "&Edit");
+    Undo1 = item("Undo1", "&Undo", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+Backspace");
+    Redo1 = item("Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), "Ctrl+Y");
+    // Shift+Ctrl+Z redoes too; Ctrl+Z itself stays Sync offsets.
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z)});
 
     View1 = item("View1", "&View");
     Stretch1 = item("Stretch1", "Stretch", QKeySequence(Qt::CTRL | Qt::Key_T), "Ctrl+T");
@@ -163,23 +175,26 @@ void TForm1::createMenus()
     N1->SetChecked(true);
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Save1, Saveas1, Exit1});
+    file->addActions({Open2, Reload1, Save1, Saveas1, Exit1});
+    QMenu* edit = submenu(Edit1);
+    edit->addActions({Undo1, Redo1});
     QMenu* view = submenu(View1);
     view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
     QMenu* width = submenu(Width1);
     width->addActions({N1, N2, N3, N4, N5, N6});
     QMenu* options = submenu(Options1);
     options->addActions({Goto1, Bitmode, Syncoffsets1});
-    menuBar()->addActions({Open1, View1, Options1, About1});
+    menuBar()->addActions({Open1, Edit1, View1, Options1, About1});
     // Never shown in a menu, yet its key works: it belongs to the window.
     addAction(Nshortcut);
 
-    AssignAccessKeys({Open1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Save1, Saveas1, Exit1});
+    AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
+    AssignAccessKeys({Open2, Reload1, Save1, Saveas1, Exit1});
+    AssignAccessKeys({Undo1, Redo1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
-    for (MenuItem* top : {Open1, View1, Options1, Width1})
+    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1})
         top->menu()->setTitle(top->text());
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
@@ -188,6 +203,9 @@ void TForm1::createMenus()
         menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
     };
     on(Open2, &TForm1::Open2Click);
+    on(Reload1, &TForm1::Reload1Click);
+    on(Undo1, &TForm1::Undo1Click);
+    on(Redo1, &TForm1::Redo1Click);
     on(Save1, &TForm1::Save1Click);
     on(Saveas1, &TForm1::Saveas1Click);
     on(Exit1, &TForm1::Exit1Click);
@@ -270,8 +288,16 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::setFileItemsEnabled(bool enabled)
 {
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1})
+    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1})
         item->setEnabled(enabled);
+    updateHistoryItems();
+}
+
+void TForm1::updateHistoryItems()
+{
+    const bool loaded = Doc.BufferSize != 0;
+    Undo1->setEnabled(loaded && History.CanUndo());
+    Redo1->setEnabled(loaded && History.CanRedo());
 }
 
 void TForm1::ResetDocument()
@@ -284,9 +310,12 @@ void TForm1::ResetDocument()
     OnKeyDown = nullptr;
     OnMouseWheelUp = nullptr;
     OnMouseWheelDown = nullptr;
+    History.Clear();
+    Watch.Stop();
+    outsideChange_ = false;
+    Doc.Reset();
     setFileItemsEnabled(false);
     ScrollBar1Model.SetEnabled(false);
-    Doc.Reset();
     // The next repaint shows only the background, not the last grid.
     Client->Forget();
     setWindowTitle(q(NoFileCaption));
@@ -313,10 +342,91 @@ void TForm1::LoadFile()
 
     setFileItemsEnabled(true);
     ScrollBar1Model.SetEnabled(true);
+    Watch.Follow(OpenDialog1.FileName);
     RunResizeProcedure();
 }
 
-void TForm1::SaveFile() { Doc.Save(OpenDialog1.FileName); }
+void TForm1::SaveFile()
+{
+    if (Doc.BufferSize == 0)
+        return;
+    // Edits kept over a change on disk do not silently write over it.
+    if (outsideChange_
+        && dialogs_.AskYesNo("Rastelo", ExtractFileName(OpenDialog1.FileName)
+                                            + " has changed on disk. Save your changes over it?")
+               != Answer::Yes)
+        throw CommandCancelled();
+    Doc.Save(OpenDialog1.FileName);
+    outsideChange_ = false;
+    History.MarkSaved();
+    Watch.Follow(OpenDialog1.FileName);
+}
+
+std::string TForm1::changedOnDiskText() const
+{
+    return ExtractFileName(OpenDialog1.FileName) + " has changed on disk. Reload it and lose your changes?";
+}
+
+void TForm1::ReloadFile()
+{
+    FileBytes bytes = ReadWholeFile(OpenDialog1.FileName);
+    if (bytes.Size == 0)
+        return; // a file emptied on disk is most likely still being written
+    endDrag();
+    Doc.Replace(std::move(bytes));
+    History.Clear();
+    outsideChange_ = false;
+    Watch.TakeAsKnown();
+    // The view stays as it was; the fitting clamps the position into the new range.
+    RunResizeProcedure();
+}
+
+void TForm1::FileChangedOnDisk()
+{
+    if (Doc.BufferSize == 0)
+        return;
+    if (!Doc.Modified) {
+        ReloadFile();
+        return;
+    }
+    if (outsideChange_)
+        return; // asked once already
+    outsideChange_ = true;
+    if (dialogs_.AskYesNo("Rastelo", changedOnDiskText()) == Answer::Yes)
+        ReloadFile();
+}
+
+void TForm1::Reload1Click(MenuItem* /*sender*/)
+{
+    if (Doc.BufferSize == 0)
+        return;
+    if (Doc.Modified && dialogs_.AskYesNo("Rastelo", changedOnDiskText()) != Answer::Yes)
+        return;
+    ReloadFile();
+}
+
+void TForm1::Undo1Click(MenuItem* /*sender*/)
+{
+    endDrag();
+    History.Undo();
+}
+
+void TForm1::Redo1Click(MenuItem* /*sender*/)
+{
+    endDrag();
+    History.Redo();
+}
+
+void TForm1::showRestored(std::span<const ByteChange> changes)
+{
+    const bool descend = Flags().Descend;
+    if (!changes.empty()
+        && !AnyShown(changes, ShownOffsets(View, descend, Doc.BufferSize, VisibleRows()))) {
+        const int32_t first = changes.front().Offset;
+        ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - first : first);
+    }
+    RepaintDirect();
+}
 
 // ---- painting and fitting --------------------------------------------------
 
@@ -466,6 +576,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
             SelectNextColumn();
         return;
     }
+    History.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
     OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
     OnMouseMove(shift, x, y);
@@ -473,13 +584,19 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 
 void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
-    if (EditBitAt(Drag, Doc, View, Flags(), ClientHeight(), x, y))
+    if (const auto edit = EditBitAt(Drag, Doc, View, Flags(), ClientHeight(), x, y)) {
+        History.Record(edit->Offset, edit->Before, edit->After);
         RepaintDirect();
+    }
 }
 
 void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { endDrag(); }
 
-void TForm1::endDrag() { OnMouseMove = nullptr; }
+void TForm1::endDrag()
+{
+    OnMouseMove = nullptr;
+    History.EndStroke();
+}
 
 bool TForm1::event(QEvent* event)
 {
@@ -666,6 +783,8 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/)
     // What can never be saved into (a FIFO, a device, a link loop) is refused
     // before the name is taken, so Save still writes to the file it did.
     CheckSaveTarget(*chosen);
+    if (*chosen != OpenDialog1.FileName)
+        outsideChange_ = false; // a change to the old file is no reason to ask about the new one
     SaveDialog1.FileName = *chosen;
     OpenDialog1.FileName = *chosen;
     SaveFile();

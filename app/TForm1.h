@@ -4,6 +4,8 @@
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "Document.h"
+#include "EditHistory.h"
+#include "FileWatch.h"
 #include "MenuItem.h"
 #include "ModalWatch.h"
 #include "Navigation.h"
@@ -56,12 +58,15 @@ public:
     ViewSettings View;
     DragState Drag;
     ScrollBarModel ScrollBar1Model;
+    EditHistory History{Doc};
+    FileWatch Watch;
     FileDialogState OpenDialog1{{}, FileFilter};
     FileDialogState SaveDialog1;
 
     ClientArea* Client;
     ScrollBar* ScrollBar1;
-    MenuItem *Open1, *Open2, *Save1, *Saveas1, *Exit1;
+    MenuItem *Open1, *Open2, *Reload1, *Save1, *Saveas1, *Exit1;
+    MenuItem *Edit1, *Undo1, *Redo1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
@@ -86,6 +91,10 @@ public:
     void ResetDocument();
     void LoadFile();
     void SaveFile();
+    // Reads the current file anew, keeping the view; only the bytes change.
+    void ReloadFile();
+    // Another program changed the loaded file.
+    void FileChangedOnDisk();
     bool QuerySaveChanges();
 
     // Runs the paint handler at once over what is on screen, without erasing.
@@ -111,6 +120,9 @@ public:
     bool FormClose();
     void ScrollBar1Change();
     void Open2Click(MenuItem* sender);
+    void Reload1Click(MenuItem* sender);
+    void Undo1Click(MenuItem* sender);
+    void Redo1Click(MenuItem* sender);
     void Save1Click(MenuItem* sender);
     void Saveas1Click(MenuItem* sender);
     void Exit1Click(MenuItem* sender);
@@ -139,6 +151,10 @@ private:
     void createMenus();
     void wireClientArea();
     void setFileItemsEnabled(bool enabled);
+    void updateHistoryItems();
+    // After an undo or redo: brings the restored bytes into sight and repaints.
+    void showRestored(std::span<const ByteChange> changes);
+    std::string changedOnDiskText() const;
     void setOuterWidth(int32_t width);
     void openExisting(const std::string& name);
     static std::optional<std::string> droppedFile(const QMimeData* data);
@@ -154,6 +170,8 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
     bool initialSizePending_ = true;
+    // The file changed on disk while edits were unsaved, and they were kept.
+    bool outsideChange_ = false;
     QFont gridFont_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;

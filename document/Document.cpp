@@ -21,11 +21,16 @@ void Document::Reset()
 void Document::Load(const std::string& path)
 {
     Reset();
-    FileBytes bytes = ReadWholeFile(path);
+    Replace(ReadWholeFile(path));
+}
+
+void Document::Replace(FileBytes bytes)
+{
     if (bytes.Size == 0)
         return;
     Buffer = std::move(bytes.Data);
     BufferSize = bytes.Size;
+    Modified = false;
     const AddressLayout layout = AddressLayoutFor(BufferSize);
     MarginWidth = layout.MarginWidth;
     AddressFormat = layout.AddressFormat;

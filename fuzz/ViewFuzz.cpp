@@ -132,7 +132,7 @@ struct Session {
         const std::vector<uint8_t> old(Doc.Buffer.get(), Doc.Buffer.get() + Doc.BufferSize);
 
         StartDrag(Drag, left);
-        const bool edited = EditBitAt(Drag, Doc, View, Flags, ClientHeight, x, y);
+        const bool edited = EditBitAt(Drag, Doc, View, Flags, ClientHeight, x, y).has_value();
 
         int changedBits = 0;
         if (std::memcmp(old.data(), Doc.Buffer.get(), old.size()) != 0)

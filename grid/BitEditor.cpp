@@ -11,18 +11,20 @@ void StartDrag(DragState& drag, bool leftButton)
     drag.DrawSets = leftButton;
 }
 
-bool EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
                int32_t clientHeight, int32_t x, int32_t y)
 {
     const auto hit = HitTest(GeometryOf(view, doc.MarginWidth), view.ByteWidth, clientHeight, x, y);
     if (!hit || doc.BufferSize == 0)
-        return false;
+        return std::nullopt;
     const int32_t c = DataColumn(hit->ScreenPosition, view.ByteWidth, flags.Mirror);
     const uint8_t mask = CellMask(c, hit->BitCell, flags.Mirror, flags.Playfield);
-    uint8_t& byte = doc.Buffer[static_cast<size_t>(ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row))];
+    const int32_t offset = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row);
+    uint8_t& byte = doc.Buffer[static_cast<size_t>(offset)];
 
     if (hit->Cell == drag.LastCell && hit->Row == drag.LastRow)
-        return false;
+        return std::nullopt;
+    const uint8_t before = byte;
     // Toggle bit mode lets the first cell decide: a drag that starts on a set
     // bit clears for its whole length.
     if (drag.LastCell == -1 && drag.LastRow == -1 && drag.DrawSets && flags.ToggleBit)
@@ -34,7 +36,7 @@ bool EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const V
     drag.LastCell = hit->Cell;
     drag.LastRow = hit->Row;
     doc.Modified = true;
-    return true;
+    return BitEdit{offset, before, byte};
 }
 
 } // namespace rastelo

@@ -4,6 +4,7 @@
 #include "ViewSettings.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace rastelo {
 
@@ -17,11 +18,18 @@ struct DragState {
 // A press over the grid starts a drag: the left button sets, any other clears.
 void StartDrag(DragState& drag, bool leftButton);
 
+// One edited cell: the byte's offset and its value before and after.
+struct BitEdit {
+    int32_t Offset;
+    uint8_t Before;
+    uint8_t After;
+};
+
 // Edits the bit under the client point (x, y), exactly the bit that the
-// painter shows there. Returns true when a cell was edited (and the
-// document marked modified), false when the point lies outside the grid or
+// painter shows there. Returns the edit when a cell was edited (and the
+// document marked modified), nothing when the point lies outside the grid or
 // in the cell edited last.
-bool EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
                int32_t clientHeight, int32_t x, int32_t y);
 
 } // namespace rastelo

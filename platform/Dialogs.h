@@ -19,6 +19,8 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     // Warning icon; Yes, No and Cancel with Yes the default. Closing is Cancel.
     virtual Answer AskYesNoCancel(const std::string& caption, const std::string& text) = 0;
+    // Warning icon; Yes and No with No the default. Closing is No.
+    virtual Answer AskYesNo(const std::string& caption, const std::string& text) = 0;
     // Error icon, OK, the platform's default caption.
     virtual void ShowInvalid(const std::string& text) = 0;
     // The chosen name, or nothing when cancelled. `filter` is in the

@@ -14,6 +14,8 @@ bool Guarded(Dialogs& dialogs, const std::function<void()>& handler)
     try {
         handler();
         return true;
+    } catch (const CommandCancelled&) {
+        return false;
     } catch (const std::bad_alloc&) {
         message = "Out of memory";
     } catch (const std::exception& error) {

@@ -11,4 +11,8 @@ class Dialogs;
 // Returns false when the handler failed.
 bool Guarded(Dialogs& dialogs, const std::function<void()>& handler);
 
+// Ends a command the user cancelled part-way, with no box: the command that
+// asked for it stops as after an error.
+struct CommandCancelled {};
+
 } // namespace rastelo

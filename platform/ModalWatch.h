@@ -23,6 +23,11 @@ public:
         opening_();
         return inner_.AskYesNoCancel(caption, text);
     }
+    Answer AskYesNo(const std::string& caption, const std::string& text) override
+    {
+        opening_();
+        return inner_.AskYesNo(caption, text);
+    }
     void ShowInvalid(const std::string& text) override
     {
         opening_();

@@ -99,6 +99,14 @@ Answer QtDialogs::AskYesNoCancel(const std::string& caption, const std::string& 
     }
 }
 
+Answer QtDialogs::AskYesNo(const std::string& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, q(caption), q(text), QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
 void QtDialogs::ShowInvalid(const std::string& text)
 {
     // No caption of our own: Qt then shows the application's name.

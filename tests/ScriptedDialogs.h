@@ -34,6 +34,11 @@ public:
         Questions.push_back(caption + "|" + text);
         return take(Answers, Answer::Cancel);
     }
+    Answer AskYesNo(const std::string& caption, const std::string& text) override
+    {
+        Questions.push_back(caption + "|" + text);
+        return take(Answers, Answer::No);
+    }
     void ShowInvalid(const std::string& text) override { Invalids.push_back(text); }
     std::optional<std::string> OpenFileName(const std::string&, const std::string& name,
                                             const std::string& folder) override

@@ -244,9 +244,13 @@ TEST_F(Startup, TheMenuTable)
     const std::vector<MenuRow> rows = {
         {"Open1", "&File", "&File", "", false, true},
         {"Open2", "&Open", "&Open", "Ctrl+O", false, true},
+        {"Reload1", "&Reload", "&Reload", "F5", false, false},
         {"Save1", "&Save", "&Save", "Ctrl+S", false, false},
         {"Saveas1", "Save &as...", "Save &as...", "Shift+Ctrl+S", false, false},
         {"Exit1", "E&xit", "E&xit", "Alt+F4", false, true},
+        {"Edit1", "&Edit", "&Edit", "", false, true},
+        {"Undo1", "&Undo", "&Undo", "Alt+Backspace", false, false},
+        {"Redo1", "&Redo", "&Redo", "Ctrl+Y", false, false},
         {"View1", "&View", "&View", "", false, true},
         {"Stretch1", "Stretch", "&Stretch", "Ctrl+T", false, true},
         {"Ascend1", "Ascend", "&Ascend", "Ctrl+A", true, true},
@@ -285,7 +289,9 @@ TEST_F(Startup, TheMenuTable)
     QStringList bar;
     for (QAction* action : Form->menuBar()->actions())
         bar << action->text();
-    EXPECT_EQ(bar, (QStringList{"&File", "&View", "&Options", "&About"}));
+    EXPECT_EQ(bar, (QStringList{"&File", "&Edit", "&View", "&Options", "&About"}));
+    EXPECT_EQ(Form->Redo1->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z)}));
     EXPECT_EQ(Form->Width1->menu()->actions().size(), 6) << "the Ctrl+W item is in no menu";
     EXPECT_EQ(Form->Nshortcut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 }

@@ -1,5 +1,7 @@
 #include "Geometry.h"
 
+#include <algorithm>
+
 namespace rastelo {
 
 int32_t ByteOffsetAt(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t column, int32_t row)
@@ -18,6 +20,18 @@ std::optional<CellHit> HitTest(const Geometry& geometry, int32_t byteWidth, int3
     if (screenPosition >= byteWidth)
         return std::nullopt;
     return CellHit{cell, y / geometry.RowHeight, screenPosition, cell % 8};
+}
+
+std::vector<int32_t> ShownOffsets(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t visibleRows)
+{
+    std::vector<int32_t> shown;
+    if (bufferSize <= 0)
+        return shown;
+    for (int32_t column = 0; column < view.ByteWidth; ++column)
+        for (int32_t row = 0; row < std::max(visibleRows, 1); ++row)
+            shown.push_back(ByteOffsetAt(view, descend, bufferSize, column, row));
+    std::sort(shown.begin(), shown.end());
+    return shown;
 }
 
 } // namespace rastelo

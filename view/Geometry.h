@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace rastelo {
 
@@ -38,6 +39,10 @@ constexpr int32_t ReduceOffset(int64_t offset, int32_t size)
 
 // The byte that data column c shows in row `row`.
 int32_t ByteOffsetAt(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t column, int32_t row);
+
+// The offsets of every byte in the drawn columns' whole rows (at least the
+// top one), sorted.
+std::vector<int32_t> ShownOffsets(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t visibleRows);
 
 // Pixel geometry in client coordinates, right and bottom edges exclusive.
 struct Geometry {

@@ -1,0 +1,44 @@
+#include "ByteChanges.h"
+
+#include <algorithm>
+
+namespace rastelo {
+
+std::vector<ByteChange> StrokeRecorder::Finish()
+{
+    std::stable_sort(edits_.begin(), edits_.end(),
+                     [](const ByteChange& a, const ByteChange& b) { return a.Offset < b.Offset; });
+    std::vector<ByteChange> changes;
+    for (const ByteChange& edit : edits_) {
+        // A byte edited again keeps its first value before and takes its last after.
+        if (!changes.empty() && changes.back().Offset == edit.Offset)
+            changes.back().After = edit.After;
+        else
+            changes.push_back(edit);
+    }
+    // Bytes that ended where they started were not changed.
+    std::erase_if(changes, [](const ByteChange& c) { return c.Before == c.After; });
+    changes.shrink_to_fit();
+    edits_.clear();
+    return changes;
+}
+
+void ApplyChanges(std::span<uint8_t> buffer, std::span<const ByteChange> changes, bool undo)
+{
+    for (const ByteChange& change : changes)
+        if (change.Offset >= 0 && static_cast<size_t>(change.Offset) < buffer.size())
+            buffer[static_cast<size_t>(change.Offset)] = undo ? change.Before : change.After;
+}
+
+bool AnyShown(std::span<const ByteChange> changes, std::span<const int32_t> shown)
+{
+    for (const int32_t offset : shown) {
+        const auto at = std::lower_bound(changes.begin(), changes.end(), offset,
+                                         [](const ByteChange& c, int32_t o) { return c.Offset < o; });
+        if (at != changes.end() && at->Offset == offset)
+            return true;
+    }
+    return false;
+}
+
+} // namespace rastelo

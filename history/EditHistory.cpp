@@ -1,0 +1,101 @@
+#include "EditHistory.h"
+
+#include <QUndoCommand>
+
+namespace rastelo {
+
+namespace {
+
+// One stroke. Its bytes are in the buffer already when it is pushed, so the
+// first redo, which QUndoStack runs on push, changes nothing.
+class StrokeCommand final : public QUndoCommand {
+public:
+    StrokeCommand(EditHistory& history, Document& doc, std::vector<ByteChange> changes)
+        : history_(history), doc_(doc), changes_(std::move(changes))
+    {
+    }
+    void undo() override { apply(true); }
+    void redo() override
+    {
+        if (pushed_)
+            apply(false);
+        pushed_ = true;
+    }
+
+private:
+    void apply(bool undo)
+    {
+        ApplyChanges(doc_.Bytes(), changes_, undo);
+        if (history_.Restored)
+            history_.Restored(changes_);
+    }
+
+    EditHistory& history_;
+    Document& doc_;
+    std::vector<ByteChange> changes_;
+    bool pushed_ = false;
+};
+
+} // namespace
+
+EditHistory::EditHistory(Document& doc, QObject* parent) : QObject(parent), doc_(doc)
+{
+    stack_.setUndoLimit(0);
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { doc_.Modified = !clean; });
+    auto changed = [this] {
+        if (StateChanged)
+            StateChanged();
+    };
+    connect(&stack_, &QUndoStack::canUndoChanged, this, changed);
+    connect(&stack_, &QUndoStack::canRedoChanged, this, changed);
+}
+
+void EditHistory::BeginStroke()
+{
+    EndStroke();
+    inStroke_ = true;
+}
+
+void EditHistory::Record(int32_t offset, uint8_t before, uint8_t after)
+{
+    if (inStroke_)
+        stroke_.Add(offset, before, after);
+}
+
+void EditHistory::EndStroke()
+{
+    if (!inStroke_)
+        return;
+    inStroke_ = false;
+    // A stroke that only visited cells is a step too: it marked the document
+    // modified, and undoing it takes that back.
+    stack_.push(new StrokeCommand(*this, doc_, stroke_.Finish()));
+}
+
+void EditHistory::Undo()
+{
+    EndStroke();
+    stack_.undo();
+}
+
+void EditHistory::Redo()
+{
+    EndStroke();
+    stack_.redo();
+}
+
+void EditHistory::MarkSaved()
+{
+    // A stroke still being drawn is saved with what it has changed so far.
+    EndStroke();
+    stack_.setClean();
+}
+
+void EditHistory::Clear()
+{
+    inStroke_ = false;
+    stroke_.Finish();
+    stack_.clear();
+}
+
+} // namespace rastelo
