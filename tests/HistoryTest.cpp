@@ -1,0 +1,169 @@
+// Undo and redo through the real window: strokes, the saved state, the keys,
+// and the view brought to bytes put back out of sight.
+#include "ByteChanges.h"
+#include "WindowFixture.h"
+
+namespace rastelo::test {
+namespace {
+
+TEST(StrokeRecorder, KeepsEachByteOnceWithItsFirstAndLastValue)
+{
+    StrokeRecorder stroke;
+    stroke.Add(9, 0x00, 0x80);
+    stroke.Add(2, 0x10, 0x11);
+    stroke.Add(9, 0x80, 0xC0);
+    stroke.Add(5, 0x01, 0x00);
+    stroke.Add(5, 0x00, 0x01); // back where it started: no change
+    const auto changes = stroke.Finish();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].Offset, 2);
+    EXPECT_EQ(changes[1].Offset, 9);
+    EXPECT_EQ(changes[1].Before, 0x00);
+    EXPECT_EQ(changes[1].After, 0xC0);
+    EXPECT_TRUE(stroke.Empty());
+    EXPECT_LE(sizeof(ByteChange), 16u);
+
+    std::vector<uint8_t> buffer(10, 0);
+    ApplyChanges(buffer, changes, false);
+    EXPECT_EQ(buffer[9], 0xC0);
+    EXPECT_EQ(buffer[2], 0x11);
+    ApplyChanges(buffer, changes, true);
+    EXPECT_EQ(buffer[9], 0x00);
+    EXPECT_EQ(buffer[2], 0x10);
+}
+
+class History : public WindowTest {
+protected:
+    void Drag(std::initializer_list<QPoint> points, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(Form->Client, button, {}, *points.begin());
+        for (const QPoint& point : points) {
+            QMouseEvent move(QEvent::MouseMove, point, Form->Client->mapToGlobal(point), Qt::NoButton, button,
+                             Qt::NoModifier);
+            QApplication::sendEvent(Form->Client, &move);
+        }
+        QTest::mouseRelease(Form->Client, button, {}, *(points.end() - 1));
+    }
+};
+
+TEST_F(History, ADragIsOneStepUndoneAndRedoneWithItsPicture)
+{
+    StartWith(std::vector<uint8_t>(300, 0));
+    EXPECT_FALSE(Form->Undo1->isEnabled());
+    Drag({CellCentre(0, 0, 0), CellCentre(0, 1, 0), CellCentre(0, 1, 1), CellCentre(0, 7, 3)});
+    auto painted = std::vector<uint8_t>(300, 0);
+    painted[0] = 0xC0;
+    painted[1] = 0x40;
+    painted[3] = 0x01;
+    ASSERT_EQ(Bytes(), painted);
+    EXPECT_TRUE(Form->Undo1->isEnabled());
+    EXPECT_FALSE(Form->Redo1->isEnabled());
+
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Bytes(), std::vector<uint8_t>(300, 0));
+    EXPECT_EQ(ShownByte(0, 0), 0);
+    EXPECT_EQ(ShownByte(0, 3), 0);
+    EXPECT_FALSE(Form->Doc.Modified) << "back to the loaded bytes";
+    EXPECT_FALSE(Form->Undo1->isEnabled());
+    EXPECT_TRUE(Form->Redo1->isEnabled());
+
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), painted);
+    EXPECT_EQ(ShownByte(0, 0), 0xC0);
+    EXPECT_EQ(ShownByte(0, 3), 0x01);
+    EXPECT_TRUE(Form->Doc.Modified);
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    Key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(Bytes(), painted) << "Shift+Ctrl+Z redoes too";
+}
+
+TEST_F(History, CtrlZStaysSyncOffsets)
+{
+    StartWith(CountingBytes(300));
+    Form->N2->trigger();
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Down);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 7, 0));
+    const auto edited = Bytes();
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Offset(0), 1) << "Sync offsets ran";
+    EXPECT_EQ(Bytes(), edited) << "and nothing was undone";
+}
+
+TEST_F(History, UndoingToTheSavedStateClearsModifiedAndPastItSetsIt)
+{
+    StartWith(std::vector<uint8_t>(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Form->Save1->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 1));
+    EXPECT_TRUE(Form->Doc.Modified);
+    Form->Undo1->trigger();
+    EXPECT_FALSE(Form->Doc.Modified) << "the bytes are the saved ones";
+    Form->close();
+    EXPECT_TRUE(Dialogs.Questions.empty()) << "closing asks nothing";
+
+    StartWith(std::vector<uint8_t>(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Form->Save1->trigger();
+    Form->Undo1->trigger();
+    EXPECT_TRUE(Form->Doc.Modified) << "undone past the save";
+    EXPECT_EQ(ReadBytes(Path)[0], 0x80);
+}
+
+TEST_F(History, AClickThatChangesNothingIsAStepThatMarksTheDocument)
+{
+    std::vector<uint8_t> bytes(300, 0);
+    bytes[0] = 0x80;
+    StartWith(bytes);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    EXPECT_TRUE(Form->Doc.Modified);
+    Form->Undo1->trigger();
+    EXPECT_FALSE(Form->Doc.Modified);
+    EXPECT_EQ(Bytes(), bytes);
+}
+
+TEST_F(History, UndoBringsBytesOutOfSightToTheTopRow)
+{
+    StartWith(std::vector<uint8_t>(1000, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 2));
+    Key(Qt::Key_End);
+    ASSERT_EQ(Position(), 975);
+    Form->Undo1->trigger();
+    EXPECT_EQ(Position(), 2) << "byte 2 in the top row";
+    EXPECT_EQ(Offset(0), 2);
+    EXPECT_EQ(Bytes()[2], 0);
+    Key(Qt::Key_Up);
+    Form->Redo1->trigger();
+    EXPECT_EQ(Position(), 1) << "byte 2 was in sight: the view stays";
+    EXPECT_EQ(ShownByte(0, 1), 0x80) << "row 1 shows byte 2 set again";
+
+    Key(Qt::Key_D, Qt::ControlModifier);
+    Key(Qt::Key_Home);
+    for (int i = 0; i < 10; ++i)
+        Key(Qt::Key_PageDown);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    ASSERT_EQ(Bytes()[749], 0x80);
+    Key(Qt::Key_Home);
+    Form->Undo1->trigger();
+    EXPECT_EQ(Bytes()[749], 0);
+    EXPECT_EQ(Form->Doc.BufferSize - 1 - Offset(0), 749) << "descending, byte 749 at the top";
+}
+
+TEST_F(History, ALoadEmptiesTheHistoryAndTheNoFileStateDisablesIt)
+{
+    StartWith(std::vector<uint8_t>(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Dialogs.Answers = {Answer::No};
+    Dialogs.OpenNames = {Dir.Write("other.bin", {1, 2, 3})};
+    Form->Open2->trigger();
+    EXPECT_FALSE(Form->Undo1->isEnabled());
+    Form->Undo1->trigger();
+    EXPECT_EQ(Bytes(), (std::vector<uint8_t>{1, 2, 3}));
+    Dialogs.OpenNames = {Dir.Write("empty.bin", {})};
+    Form->Open2->trigger();
+    EXPECT_FALSE(Form->Undo1->isEnabled());
+    EXPECT_FALSE(Form->Redo1->isEnabled());
+}
+
+} // namespace
+} // namespace rastelo::test
