@@ -68,6 +68,20 @@ void BM_LoadFile256MiB(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFile256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// A reload when another program rewrote the file: the new bytes are read
+// while the old ones are still loaded, then take their place.
+void BM_Reload256MiB(benchmark::State& state)
+{
+    const std::string& path = BigFile();
+    Document doc;
+    doc.Load(path);
+    for (auto _ : state) {
+        doc.Replace(ReadWholeFile(path));
+        benchmark::DoNotOptimize(doc.Buffer.get());
+    }
+}
+BENCHMARK(BM_Reload256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 } // namespace
 
 } // namespace rastelo::bench

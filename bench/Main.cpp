@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         {"BM_RepaintSixStretchedColumns", "BM_FillClientArea"},
         {"BM_EditBitThenRepaint", "BM_RepaintSixStretchedColumns"},
         {"BM_LoadFile256MiB", "BM_PlainRead256MiB"},
+        {"BM_Reload256MiB", "BM_PlainRead256MiB"},
+        {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

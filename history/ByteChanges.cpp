@@ -32,11 +32,17 @@ void ApplyChanges(std::span<uint8_t> buffer, std::span<const ByteChange> changes
 
 bool AnyShown(std::span<const ByteChange> changes, std::span<const int32_t> shown)
 {
-    for (const int32_t offset : shown) {
-        const auto at = std::lower_bound(changes.begin(), changes.end(), offset,
+    // The shown offsets come in a few runs of neighbours, one a column: one
+    // search a run.
+    for (size_t first = 0; first < shown.size();) {
+        size_t last = first;
+        while (last + 1 < shown.size() && shown[last + 1] - shown[last] <= 1)
+            ++last;
+        const auto at = std::lower_bound(changes.begin(), changes.end(), shown[first],
                                          [](const ByteChange& c, int32_t o) { return c.Offset < o; });
-        if (at != changes.end() && at->Offset == offset)
+        if (at != changes.end() && at->Offset <= shown[last])
             return true;
+        first = last + 1;
     }
     return false;
 }

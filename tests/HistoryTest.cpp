@@ -32,6 +32,20 @@ TEST(StrokeRecorder, KeepsEachByteOnceWithItsFirstAndLastValue)
     EXPECT_EQ(buffer[2], 0x10);
 }
 
+TEST(StrokeRecorder, AnyShownFindsAChangeInsideEveryRunOfShownOffsets)
+{
+    const std::vector<ByteChange> changes = {{10, 0, 1}, {50, 0, 1}, {90, 0, 1}};
+    struct Case {
+        std::vector<int32_t> shown;
+        bool expected;
+    };
+    for (const Case& c : {Case{{0, 1, 2, 3}, false}, Case{{8, 9, 10, 11}, true}, Case{{11, 12, 48, 49}, false},
+                          Case{{20, 21, 49, 50}, true}, Case{{90}, true}, Case{{91, 92, 93}, false},
+                          Case{{}, false}}) {
+        EXPECT_EQ(AnyShown(changes, c.shown), c.expected) << ::testing::PrintToString(c.shown);
+    }
+}
+
 class History : public WindowTest {
 protected:
     void Drag(std::initializer_list<QPoint> points, Qt::MouseButton button = Qt::LeftButton)
