@@ -3,6 +3,9 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
+#include "MarginFont.h"
+#include "Pictures.h"
+#include "SourceFormSetting.h"
 #include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "Format.h"
@@ -16,6 +19,7 @@
 #include "Scrolling.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -34,30 +38,6 @@ namespace rastelo {
 namespace {
 
 QString q(const char* text) { return QString::fromUtf8(text); }
-
-// A small sans-serif font in which every address shows whole: 8 digits in
-// the 58-pixel margin and 4 in the 30-pixel one, after the 1-pixel indent.
-// The widest digit decides; in most fonts some of A to F are wider than 8.
-QFont marginFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    for (int pixels = 11; pixels > 5; --pixels) {
-        font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
-        auto widest = [&](int digits) {
-            int width = 0;
-            for (const char digit : std::string_view("0123456789ABCDEF")) {
-                const QString address(digits, QLatin1Char(digit));
-                width = std::max({width, metrics.horizontalAdvance(address), metrics.boundingRect(address).right() + 1});
-            }
-            return width;
-        };
-        if (widest(8) <= 58 - 2 && widest(4) <= 30 - 2)
-            break;
-    }
-    return font;
-}
 
 std::optional<NavigationKey> navigationKey(int key)
 {
@@ -80,7 +60,7 @@ int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
 TForm1::TForm1(Dialogs* dialogs)
     : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { endDrag(); }),
-      gridFont_(marginFont())
+      gridFont_(MarginFont())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -131,6 +111,7 @@ void TForm1::createMenus()
     Reload1 = item("Reload1", "&Reload", QKeySequence(Qt::Key_F5), "F5");
     Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
     Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
+    Export1 = item("Export1", "Export picture...", QKeySequence(Qt::CTRL | Qt::Key_E), "Ctrl+E");
     Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
 
     Edit1 = item("Edit1", "&Edit");
@@ -138,6 +119,10 @@ void TForm1::createMenus()
     Redo1 = item("Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), "Ctrl+Y");
     // Shift+Ctrl+Z redoes too; Ctrl+Z itself stays Sync offsets.
     Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z)});
+    Copypicture1 = item("Copypicture1", "Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C");
+    Copysource1 = item("Copysource1", "Copy as source", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C), "Shift+Ctrl+C");
+    SourceAsm1 = item("SourceAsm1", "Source as assembler");
+    SourceC1 = item("SourceC1", "Source as C");
 
     View1 = item("View1", "&View");
     Stretch1 = item("Stretch1", "Stretch", QKeySequence(Qt::CTRL | Qt::Key_T), "Ctrl+T");
@@ -175,9 +160,14 @@ void TForm1::createMenus()
     N1->SetChecked(true);
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Reload1, Save1, Saveas1, Exit1});
+    file->addActions({Open2, Reload1, Save1, Saveas1, Export1, Exit1});
     QMenu* edit = submenu(Edit1);
     edit->addActions({Undo1, Redo1});
+    edit->addSeparator();
+    edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
+    SourceAsm1->MakeRadioItem(sourceGroup_);
+    SourceC1->MakeRadioItem(sourceGroup_);
+    (StoredSourceForm() == SourceForm::C ? SourceC1 : SourceAsm1)->SetChecked(true);
     QMenu* view = submenu(View1);
     view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
     QMenu* width = submenu(Width1);
@@ -189,8 +179,8 @@ void TForm1::createMenus()
     addAction(Nshortcut);
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Reload1, Save1, Saveas1, Exit1});
-    AssignAccessKeys({Undo1, Redo1});
+    AssignAccessKeys({Open2, Reload1, Save1, Saveas1, Export1, Exit1});
+    AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
@@ -205,6 +195,11 @@ void TForm1::createMenus()
     on(Open2, &TForm1::Open2Click);
     on(Reload1, &TForm1::Reload1Click);
     on(Undo1, &TForm1::Undo1Click);
+    on(Export1, &TForm1::Export1Click);
+    on(Copypicture1, &TForm1::Copypicture1Click);
+    on(Copysource1, &TForm1::Copysource1Click);
+    on(SourceAsm1, &TForm1::SourceAsm1Click);
+    on(SourceC1, &TForm1::SourceAsm1Click);
     on(Redo1, &TForm1::Redo1Click);
     on(Save1, &TForm1::Save1Click);
     on(Saveas1, &TForm1::Saveas1Click);
@@ -288,7 +283,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::setFileItemsEnabled(bool enabled)
 {
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1})
+    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Copypicture1, Copysource1})
         item->setEnabled(enabled);
     updateHistoryItems();
 }
@@ -415,6 +410,44 @@ void TForm1::Redo1Click(MenuItem* /*sender*/)
 {
     endDrag();
     History.Redo();
+}
+
+// ---- pictures and source out ------------------------------------------------
+
+void TForm1::Export1Click(MenuItem* /*sender*/)
+{
+    if (Doc.BufferSize == 0)
+        return;
+    const std::string name = FolderOf(OpenDialog1.FileName) + ExtractFileName(OpenDialog1.FileName) + ".png";
+    const auto chosen = dialogs_.ExportFileName(ExportFilter, name);
+    if (!chosen)
+        return;
+    const auto& [path, form] = *chosen;
+    if (form == 0)
+        WritePng(Client->Pixels(), path);
+    else
+        WritePng(BitsPicture(Doc, View, Flags(), form == 1 ? std::max(VisibleRows(), 1) : Doc.BufferSize), path);
+}
+
+void TForm1::Copypicture1Click(MenuItem* /*sender*/)
+{
+    if (Doc.BufferSize != 0)
+        QGuiApplication::clipboard()->setImage(Client->Pixels());
+}
+
+void TForm1::Copysource1Click(MenuItem* /*sender*/)
+{
+    if (Doc.BufferSize == 0)
+        return;
+    const SourceForm form = SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(SourceText(Doc, View, Flags().Descend, std::max(VisibleRows(), 1), form)));
+}
+
+void TForm1::SourceAsm1Click(MenuItem* sender)
+{
+    sender->SetChecked(true);
+    StoreSourceForm(sender == SourceC1 ? SourceForm::C : SourceForm::Assembler);
 }
 
 void TForm1::showRestored(std::span<const ByteChange> changes)

@@ -38,6 +38,10 @@ struct FileDialogState {
 
 inline constexpr const char* FileFilter = "Binary files (*.bin;*.a26)|*.bin;*.a26|Any file (*.*)|*.*";
 inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
+// The export dialog's forms, in this order.
+inline constexpr const char* ExportFilter = "PNG picture as shown (*.png)|*.png|"
+                                            "PNG bits only, rows on screen (*.png)|*.png|"
+                                            "PNG bits only, whole file (*.png)|*.png";
 
 // The main window. It owns all state: the document, the view settings, the
 // drag, the scroll position (its scroll bar's) and the option flags (its
@@ -65,8 +69,8 @@ public:
 
     ClientArea* Client;
     ScrollBar* ScrollBar1;
-    MenuItem *Open1, *Open2, *Reload1, *Save1, *Saveas1, *Exit1;
-    MenuItem *Edit1, *Undo1, *Redo1;
+    MenuItem *Open1, *Open2, *Reload1, *Save1, *Saveas1, *Export1, *Exit1;
+    MenuItem *Edit1, *Undo1, *Redo1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
@@ -122,6 +126,10 @@ public:
     void Open2Click(MenuItem* sender);
     void Reload1Click(MenuItem* sender);
     void Undo1Click(MenuItem* sender);
+    void Export1Click(MenuItem* sender);
+    void Copypicture1Click(MenuItem* sender);
+    void Copysource1Click(MenuItem* sender);
+    void SourceAsm1Click(MenuItem* sender);
     void Redo1Click(MenuItem* sender);
     void Save1Click(MenuItem* sender);
     void Saveas1Click(MenuItem* sender);
@@ -177,6 +185,7 @@ private:
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend
     RadioGroup widthGroup_{this};     // N1..N6
+    RadioGroup sourceGroup_{this};    // the source forms
 };
 
 } // namespace rastelo

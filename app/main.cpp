@@ -1,10 +1,17 @@
+#include "CommandLine.h"
+#include "FileError.h"
+#include "FileIo.h"
+#include "HeadlessExport.h"
 #include "TForm1.h"
+#include "Version.h"
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -24,22 +31,79 @@ bool displayMissing()
 #endif
 }
 
+// Why a file named on the command line opens nothing, or nothing when it does.
+std::string whyNotOpened(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+#ifdef _WIN32
+        return rastelo::FileErrorText::NotFound;
+#else
+        return rastelo::TextForErrno(errno, file);
+#endif
+    }
+    return (st.st_mode & S_IFMT) == S_IFDIR ? "is a folder, not a file" : "";
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    using rastelo::CommandLine;
+    const CommandLine line = rastelo::ReadCommandLine(std::vector<std::string>(argv, argv + argc));
+    // Qt sees none of the user's arguments: a file named like one of Qt's
+    // own options stays a file.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+
+    switch (line.Run) {
+    case CommandLine::Mode::Help:
+    case CommandLine::Mode::Version:
+        std::fputs(line.Text.c_str(), stdout);
+        return 0;
+    case CommandLine::Mode::Error:
+        std::fputs(line.Text.c_str(), stderr);
+        return 2;
+    case CommandLine::Mode::Export: {
+        // No display and no window: the picture is drawn off screen. Qt's own
+        // chatter stays off standard error, which holds only our one line.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "rastelo: %s\n", qPrintable(message));
+        });
+        QGuiApplication app(qtArgc, qtArgv);
+        std::string error;
+        const int code = rastelo::RunHeadlessExport(line.File, line.Export, error);
+        if (code != 0)
+            std::fprintf(stderr, "rastelo: %s\n", error.c_str());
+        return code;
+    }
+    case CommandLine::Mode::Window:
+        break;
+    }
+
     if (displayMissing()) {
         std::fputs("rastelo: no display found; run it under a virtual display with "
                    "'xvfb-run -a build/rastelo FILE', or headless with QT_QPA_PLATFORM=offscreen\n",
                    stderr);
         return 1;
     }
-    QApplication app(argc, argv);
+    // A missing or unusable file opens the empty window with no box, and one
+    // line on standard error saying why.
+    std::vector<std::string> arguments{argv[0]};
+    if (!line.File.empty()) {
+        arguments.push_back(line.File);
+        if (const std::string why = whyNotOpened(line.File); !why.empty())
+            std::fprintf(stderr, "rastelo: %s: %s\n", line.File.c_str(), why.c_str());
+    }
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setOrganizationName(QStringLiteral("Rastelo"));
     QApplication::setApplicationName(QStringLiteral("Rastelo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.04"));
+    QApplication::setApplicationVersion(QString::fromLatin1(rastelo::Version));
 
     rastelo::TForm1 form;
-    form.FormCreate(std::vector<std::string>(argv, argv + argc));
+    form.FormCreate(arguments);
     form.show();
     return QApplication::exec();
 }

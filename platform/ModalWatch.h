@@ -44,6 +44,12 @@ public:
         opening_();
         return inner_.SaveFileName(filter, name);
     }
+    std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter,
+                                                              const std::string& name) override
+    {
+        opening_();
+        return inner_.ExportFileName(filter, name);
+    }
     std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override
     {
         opening_();

@@ -125,6 +125,23 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter, co
     return runFileDialog(owner_, QFileDialog::AcceptSave, filter, name);
 }
 
+std::optional<std::pair<std::string, int>> QtDialogs::ExportFileName(const std::string& filter,
+                                                                     const std::string& name)
+{
+    QFileDialog dialog(owner_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = QtNameFilters(filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(QtPath(name));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const auto form = static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+    return std::make_pair(ChosenPath(dialog.selectedFiles().constFirst(), name), form);
+}
+
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& value)
 {
     // Owned by the main window, so that the keyboard comes back to it when

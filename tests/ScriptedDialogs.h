@@ -22,7 +22,8 @@ public:
     std::deque<Answer> Answers;
     std::deque<std::optional<std::string>> OpenNames;
     std::deque<std::optional<std::string>> SaveNames;
-    std::vector<std::string> OpenDefaults, OpenFolders, SaveDefaults;
+    std::vector<std::string> OpenDefaults, OpenFolders, SaveDefaults, ExportDefaults;
+    std::deque<std::optional<std::pair<std::string, int>>> ExportChoices; // name and form
     std::deque<std::optional<std::string>> InputTexts; // nothing: Cancel
     std::vector<std::string> InputPrompts;             // caption|prompt|default
     std::function<void(QDialog&)> OnExec = [](QDialog&) {};
@@ -51,6 +52,11 @@ public:
     {
         SaveDefaults.push_back(name);
         return take(SaveNames, std::optional<std::string>{});
+    }
+    std::optional<std::pair<std::string, int>> ExportFileName(const std::string&, const std::string& name) override
+    {
+        ExportDefaults.push_back(name);
+        return take(ExportChoices, std::optional<std::pair<std::string, int>>{});
     }
     std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override
     {

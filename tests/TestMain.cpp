@@ -4,11 +4,22 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Settings the tests write go to a folder of their own, never the user's.
+    char config[] = "/tmp/rastelo-test-config-XXXXXX";
+    const bool ownConfig = ::mkdtemp(config) != nullptr;
+    if (ownConfig)
+        setenv("XDG_CONFIG_HOME", config, 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    if (ownConfig)
+        std::filesystem::remove_all(config, ignored);
+    return result;
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rastelo {
+
+// What a headless export is asked to draw.
+struct ExportRequest {
+    std::string Output;
+    bool Bits = false; // one pixel a bit, or the grid as the window shows it
+    int32_t Width = 1;
+    bool Stretch = false, Invert = false, Mirror = false, Playfield = false, Descend = false;
+    std::vector<int32_t> TopOffsets; // the file offset each column shows first
+    std::optional<int32_t> Rows;     // nothing: the whole file
+};
+
+// The command line, read before Qt sees it, so that a file named like one
+// of Qt's own options (-reverse) is still a file.
+struct CommandLine {
+    enum class Mode { Window, Help, Version, Export, Error } Run = Mode::Window;
+    std::string File; // the first file argument, its bytes as typed
+    ExportRequest Export;
+    std::string Text; // help, version or the error, ready to print
+};
+
+// `arguments` are the process's, the program's name first.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// The number of rows a window of the default size shows.
+inline constexpr int32_t DefaultRows = 28;
+
+} // namespace rastelo

@@ -1,0 +1,31 @@
+#include "SourceText.h"
+
+#include "Format.h"
+#include "Geometry.h"
+
+namespace rastelo {
+
+std::string SourceText(const Document& doc, const ViewSettings& view, bool descend, int32_t rows, SourceForm form)
+{
+    std::string text;
+    if (doc.BufferSize == 0)
+        return text;
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t offset = ByteOffsetAt(view, descend, doc.BufferSize, view.SelectedColumn, row);
+        const uint8_t byte = doc.Buffer[static_cast<size_t>(offset)];
+        const std::string address = FormatAddress(doc.AddressFormat, offset);
+        if (form == SourceForm::Assembler) {
+            std::string bits(8, '0');
+            for (int bit = 0; bit < 8; ++bit)
+                if (byte & (0x80 >> bit))
+                    bits[static_cast<size_t>(bit)] = '1';
+            text += "    .byte %" + bits + " ; $" + address + "\n";
+        } else {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            text += std::string("    0x") + hex[byte >> 4] + hex[byte & 15] + ", /* " + address + " */\n";
+        }
+    }
+    return text;
+}
+
+} // namespace rastelo

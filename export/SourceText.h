@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Document.h"
+#include "ViewSettings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace rastelo {
+
+// The two forms in which bytes go out as source text.
+enum class SourceForm {
+    Assembler, // "    .byte %00011000 ; $0620", as 6502 cartridge sources have it
+    C,         // "    0x18, /* 0620 */"
+};
+
+// The selected column's bytes of the first `rows` rows, in the order the
+// rows show them (backwards in Descend), one line a byte, each with its
+// file offset in the document's address format.
+std::string SourceText(const Document& doc, const ViewSettings& view, bool descend, int32_t rows, SourceForm form);
+
+} // namespace rastelo

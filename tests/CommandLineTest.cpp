@@ -1,0 +1,234 @@
+// The command line, run as a script runs it: the program itself, with no
+// display, its exit code, its standard output and error, and what it leaves
+// on disk. The bits-only export is checked against ImageMagick's reading of
+// the same bytes where ImageMagick is installed.
+#include "CommandLine.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <csignal>
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace rastelo::test {
+namespace {
+
+struct ProgramRun {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    return text;
+}
+
+// Runs the program with no display in `folder`. A run that opens a window is
+// ended once it has written a line to standard error, or after 20 seconds.
+ProgramRun Rastelo(const std::vector<std::string>& arguments, const std::string& folder, bool window = false)
+{
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        if (window)
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        else
+            ::unsetenv("QT_QPA_PLATFORM");
+        std::vector<char*> argv{const_cast<char*>(RASTELO_BINARY)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(RASTELO_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    ProgramRun run;
+    if (window) {
+        pollfd wait{err[0], POLLIN, 0};
+        ::poll(&wait, 1, 20000);
+        char chunk[4096];
+        const ssize_t n = ::read(err[0], chunk, sizeof chunk);
+        if (n > 0)
+            run.Err.assign(chunk, static_cast<size_t>(n));
+        ::kill(pid, SIGKILL);
+    } else {
+        run.Err = ReadAll(err[0]);
+    }
+    run.Out = ReadAll(out[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CommandLine, HelpAndVersionPrintAndExitWithoutADisplay)
+{
+    TempDir dir;
+    const ProgramRun help = Rastelo({"--help"}, dir.Path());
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_NE(help.Out.find("Usage: rastelo [options] FILE"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("--export <OUT>"), std::string::npos);
+    EXPECT_EQ(help.Err, "");
+    const ProgramRun version = Rastelo({"--version"}, dir.Path());
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out.rfind("Rastelo 1.04\nLicence: GPL-3.0-or-later", 0), 0u) << version.Out;
+}
+
+TEST(CommandLine, BadExportsSayWhyInOneLineAndWriteNothing)
+{
+    TempDir dir;
+    dir.Write("rom.bin", CountingBytes(4096));
+    dir.Write("empty.bin", {});
+    dir.Write("big.bin", CountingBytes(size_t{1} << 20));
+    std::filesystem::create_directory(dir.File("folder"));
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--export", "out.png", "--width", "7", "rom.bin"}, 2, "--width"},
+        {{"--export", "out.png", "--width", "two", "rom.bin"}, 2, "--width"},
+        {{"--export", "out.png", "--rows", "0", "rom.bin"}, 2, "--rows"},
+        {{"--export", "out.png", "--rows", "5", "--all", "rom.bin"}, 2, "--all"},
+        {{"--export", "out.png", "--offsets", "$10", "rom.bin"}, 2, "--offsets"},
+        {{"--export", "out.png", "--offsets", "1,2,3,4,5,6,7", "rom.bin"}, 2, "--offsets"},
+        {{"--export", "out.png", "--offsets", "1000", "rom.bin"}, 2, "beyond the end"},
+        {{"--export", "out.png", "--frobnicate", "rom.bin"}, 2, "frobnicate"},
+        {{"--export", "out.png"}, 2, "FILE"},
+        {{"--export", "out.png", "missing.bin"}, 1, "missing.bin: File not found."},
+        {{"--export", "out.png", "folder"}, 1, "folder: File not found."},
+        {{"--export", "out.png", "empty.bin"}, 1, "empty"},
+        {{"--export", "out.png", "--all", "big.bin"}, 2, "--bits"},
+        {{"--export", "no-folder/out.png", "rom.bin"}, 1, "Invalid filename."},
+        {{"--export", "folder", "rom.bin"}, 1, "File access denied."},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Rastelo(c.arguments, dir.Path());
+        std::string shown;
+        for (const std::string& a : c.arguments)
+            shown += a + " ";
+        EXPECT_EQ(run.Exit, c.exit) << shown << run.Err;
+        EXPECT_NE(run.Err.find(c.says), std::string::npos) << shown << run.Err;
+        EXPECT_EQ(run.Err.rfind("rastelo: ", 0), 0u) << shown << run.Err;
+        EXPECT_LE(Lines(run.Err), c.exit == 2 && run.Err.find("Try") != std::string::npos ? 2u : 1u) << run.Err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.png"))) << shown;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
+}
+
+TEST(CommandLine, ExportsDrawWhatTheyAreAskedFor)
+{
+    TempDir dir;
+    dir.Write("rom.bin", {0x80, 0x01, 0xF0, 0x0F, 0x55});
+    ProgramRun run = Rastelo({"--export", "bits.png", "--bits", "--width", "2", "--offsets", "0,2", "--rows", "2", "rom.bin"},
+                      dir.Path());
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    QImage bits(QString::fromStdString(dir.File("bits.png")));
+    bits = bits.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bits.size(), QSize(16, 2));
+    auto black = [&](int x, int y) { return bits.pixel(x, y) == 0xFF000000u; };
+    EXPECT_TRUE(black(0, 0) && !black(1, 0)) << "0x80 in column 0";
+    EXPECT_TRUE(black(8, 0) && black(11, 0) && !black(12, 0)) << "0xF0 in column 1";
+    EXPECT_TRUE(black(7, 1) && !black(0, 1)) << "0x01 below it";
+
+    run = Rastelo({"--export", "shown.png", "--stretch", "--mirror", "--descend", "--rows", "3", "--", "rom.bin"},
+                  dir.Path());
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    const QImage shown(QString::fromStdString(dir.File("shown.png")));
+    EXPECT_EQ(shown.size(), QSize(30 + 8 * 25 + 1, 36));
+
+    // A file named like one of Qt's own options is a file.
+    dir.Write("-reverse", {0xFF});
+    run = Rastelo({"--export", "qt.png", "--bits", "--", "-reverse"}, dir.Path());
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+}
+
+TEST(CommandLine, AMissingFileOpensTheEmptyWindowWithOneLineSayingWhy)
+{
+    TempDir dir;
+    const ProgramRun run = Rastelo({"missing.bin"}, dir.Path(), true);
+    EXPECT_EQ(run.Err, "rastelo: missing.bin: File not found\n");
+}
+
+TEST(CommandLine, TheReaderKeepsTheFileAsTypedAndOnlyTheFirst)
+{
+    CommandLine line = ReadCommandLine({"rastelo", "a\xff.bin", "second.bin"});
+    EXPECT_EQ(line.Run, CommandLine::Mode::Window);
+    EXPECT_EQ(line.File, "a\xff.bin");
+    line = ReadCommandLine({"rastelo", "--", "--help"});
+    EXPECT_EQ(line.Run, CommandLine::Mode::Window);
+    EXPECT_EQ(line.File, "--help");
+    line = ReadCommandLine({"rastelo"});
+    EXPECT_EQ(line.File, "");
+}
+
+// ImageMagick's mono: reader takes raw 1-bit data least significant bit
+// first, a set bit black: the same bytes with their bits reversed must give
+// the same picture as our export, and the bytes themselves our mirrored one.
+TEST(CommandLine, BitsMatchImageMagicksReadingOfTheSameBytes)
+{
+    const char* convert = "/usr/bin/convert";
+    if (::access(convert, X_OK) != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    TempDir dir;
+    std::vector<uint8_t> bytes(4096), reversed(4096);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
+        uint8_t r = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (bytes[i] & (1 << bit))
+                r = static_cast<uint8_t>(r | (0x80 >> bit));
+        reversed[i] = r;
+    }
+    dir.Write("rom.bin", bytes);
+    dir.Write("reversed.bin", reversed);
+    const std::string size = "8x" + std::to_string(bytes.size());
+    for (const auto& [input, output] : {std::pair{"reversed.bin", "im.png"}, std::pair{"rom.bin", "im-mirror.png"}}) {
+        const std::string command = std::string(convert) + " -size " + size + " mono:" + dir.File(input) + " "
+                                  + dir.File(output);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    ASSERT_EQ(Rastelo({"--export", "ours.png", "--bits", "--all", "rom.bin"}, dir.Path()).Exit, 0);
+    ASSERT_EQ(Rastelo({"--export", "ours-mirror.png", "--bits", "--mirror", "--all", "rom.bin"}, dir.Path()).Exit, 0);
+    for (const auto& [ours, theirs] : {std::pair{"ours.png", "im.png"}, std::pair{"ours-mirror.png", "im-mirror.png"}}) {
+        const QImage a = QImage(QString::fromStdString(dir.File(ours))).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(QString::fromStdString(dir.File(theirs))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), QSize(8, 4096));
+        ASSERT_EQ(b.size(), a.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0) << ours << " against " << theirs;
+    }
+}
+
+} // namespace
+} // namespace rastelo::test

@@ -1,0 +1,147 @@
+// Pictures and source text out of the window: the PNG forms of the export
+// dialog, the clipboard's picture and text, and the remembered source form.
+#include "Pictures.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <filesystem>
+
+namespace rastelo::test {
+namespace {
+
+class Export : public WindowTest {
+protected:
+    QImage Exported(int form, const std::string& name = "out.png")
+    {
+        const std::string path = Dir.File(name);
+        Dialogs.ExportChoices = {std::make_pair(path, form)};
+        Key(Qt::Key_E, Qt::ControlModifier);
+        return QImage(QString::fromStdString(path));
+    }
+    // The cells the window shows, as the bits-only picture should have them:
+    // black where the painter drew a set bit.
+    QImage FromThePainter(int rows) const
+    {
+        QImage picture(8 * Form->View.ByteWidth, rows, QImage::Format_RGB32);
+        const Colour set = Form->Flags().Invert ? Form->Colours().Window : Form->Colours().WindowText;
+        for (int r = 0; r < rows; ++r)
+            for (int s = 0; s < Form->View.ByteWidth; ++s)
+                for (int j = 0; j < 8; ++j) {
+                    const bool isSet = Shown().Cell(s, j, r) == set;
+                    const bool black = Form->Flags().Invert ? !isSet : isSet;
+                    picture.setPixel(8 * s + j, r, black ? 0xFF000000u : 0xFFFFFFFFu);
+                }
+        return picture;
+    }
+};
+
+TEST_F(Export, AsShownIsTheClientAreaPixelForPixel)
+{
+    StartWith(CountingBytes(1000));
+    Form->N3->trigger();
+    Key(Qt::Key_Tab);
+    Form->Invert1->trigger();
+    const QImage picture = Exported(0);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), Form->Client->Pixels());
+    EXPECT_EQ(Dialogs.ExportDefaults, std::vector<std::string>{Path + ".png"});
+}
+
+TEST_F(Export, BitsOnlyMatchTheCellsAtEveryWidthAndBitOrder)
+{
+    std::vector<uint8_t> bytes(700);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    StartWith(bytes);
+    for (int width = 1; width <= 6; ++width) {
+        Form->findChild<MenuItem*>(QStringLiteral("N%1").arg(width))->trigger();
+        for (int options = 0; options < 8; ++options) {
+            if (Form->Mirror1->Checked() != bool(options & 1))
+                Form->Mirror1->trigger();
+            if (Form->Playfield1->Checked() != bool(options & 2))
+                Form->Playfield1->trigger();
+            (options & 4 ? Form->Desend1 : Form->Ascend1)->trigger();
+            Form->View.ColumnOffsets = {3, 100, 250, 4, 600, 699};
+            Form->RepaintDirect();
+            const QImage picture = Exported(1).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(picture.size(), QSize(8 * width, 25));
+            EXPECT_EQ(picture, FromThePainter(25)) << "width " << width << ", options " << options;
+        }
+    }
+}
+
+TEST_F(Export, TheWholeFileIsOneRowAByteAndInvertSwapsTheColours)
+{
+    StartWith({0x80, 0x01, 0xFF});
+    Form->Invert1->trigger();
+    const QImage picture = Exported(2).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(8, 3));
+    EXPECT_EQ(picture.pixel(0, 0), 0xFFFFFFFFu) << "a set bit is white with Invert";
+    EXPECT_EQ(picture.pixel(1, 0), 0xFF000000u);
+    EXPECT_EQ(picture.pixel(7, 1), 0xFFFFFFFFu);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(picture.pixel(x, 2), 0xFFFFFFFFu);
+}
+
+TEST_F(Export, AFailedWriteSaysSoAndLeavesNothing)
+{
+    StartWith(CountingBytes(100));
+    Exported(0, "no-folder/out.png");
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Invalid filename."});
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("no-folder")));
+    Dialogs.ExportChoices = {std::nullopt};
+    Key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.Errors.size(), 1u) << "cancelling writes and says nothing";
+}
+
+TEST_F(Export, CopyPictureAndCopyAsSource)
+{
+    std::vector<uint8_t> bytes(0x700, 0);
+    bytes[0x620] = 0x18;
+    bytes[0x621] = 0x3C;
+    StartWith(bytes, 36); // three rows on screen
+    Dialogs.InputTexts = {"620"};
+    Key(Qt::Key_G, Qt::ControlModifier);
+
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), Form->Client->Pixels());
+
+    Form->SourceAsm1->trigger();
+    Key(Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "    .byte %00011000 ; $0620\n"
+                                                                  "    .byte %00111100 ; $0621\n"
+                                                                  "    .byte %00000000 ; $0622\n");
+    Form->SourceC1->trigger();
+    Form->Desend1->trigger();
+    Dialogs.InputTexts = {"622"};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "    0x00, /* 0622 */\n"
+                                                                  "    0x3C, /* 0621 */\n"
+                                                                  "    0x18, /* 0620 */\n")
+        << "descending, the bytes run backwards as shown";
+}
+
+TEST_F(Export, TheSourceFormIsRememberedBetweenRuns)
+{
+    StartWith(CountingBytes(100));
+    Form->SourceC1->trigger();
+    StartWith(CountingBytes(100));
+    EXPECT_TRUE(Form->SourceC1->Checked());
+    EXPECT_FALSE(Form->SourceAsm1->Checked());
+    Form->SourceAsm1->trigger();
+    StartWith(CountingBytes(100));
+    EXPECT_TRUE(Form->SourceAsm1->Checked());
+}
+
+TEST_F(Export, NothingToExportOrCopyWithoutAFile)
+{
+    Start();
+    for (MenuItem* item : {Form->Export1, Form->Copypicture1, Form->Copysource1})
+        EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+}
+
+} // namespace
+} // namespace rastelo::test
