@@ -27,6 +27,7 @@ int main(int argc, char** argv)
         {"BM_LoadFile256MiB", "BM_PlainRead256MiB"},
         {"BM_Reload256MiB", "BM_PlainRead256MiB"},
         {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},
+        {"BM_ExportBits1MiB", "BM_ImageMagickMono1MiB"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

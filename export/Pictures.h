@@ -26,6 +26,11 @@ QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFla
 // the last cell.
 int ShownWidth(const ViewSettings& view, int32_t marginWidth);
 
+// A 1-bit picture (Format_Mono) as PNG, of any height. Qt's PNG writer
+// refuses pictures over 1,000,000 rows (libpng's default limit), fewer than
+// the bits-only picture of a 1 MiB file has.
+QByteArray EncodeMonoPng(const QImage& picture);
+
 // Encodes the picture as PNG and writes it as the program writes any file:
 // nothing partial is ever left at `path`. Throws FileError.
 void WritePng(const QImage& picture, const std::string& path);

@@ -136,6 +136,56 @@ TEST_F(Export, TheSourceFormIsRememberedBetweenRuns)
     EXPECT_TRUE(Form->SourceAsm1->Checked());
 }
 
+// Over a million rows, past what Qt's PNG writer takes: the file is read back
+// chunk by chunk, each checked, and the rows unpacked.
+TEST(MonoPng, APictureOfAMillionRowsAndMoreIsWholeAndExact)
+{
+    Document doc;
+    doc.BufferSize = 1'000'003;
+    doc.Buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(doc.BufferSize));
+    for (int32_t i = 0; i < doc.BufferSize; ++i)
+        doc.Buffer[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 2654435761u >> 17);
+    ViewSettings view;
+    const QByteArray png = EncodeMonoPng(BitsPicture(doc, view, ViewFlags{}, doc.BufferSize));
+    ASSERT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    auto number = [&](qsizetype at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24 | static_cast<uint8_t>(png[at + 1]) << 16
+             | static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]);
+    };
+    QByteArray idat;
+    QStringList types;
+    for (qsizetype at = 8; at < png.size();) {
+        const uint32_t length = number(at);
+        const QByteArray typed = png.mid(at + 4, 4 + length);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const char byte : typed) {
+            crc ^= static_cast<uint8_t>(byte);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        EXPECT_EQ(crc ^ 0xFFFFFFFFu, number(at + 8 + length)) << typed.left(4).toStdString();
+        types << QString::fromLatin1(typed.left(4));
+        if (typed.startsWith("IHDR")) {
+            EXPECT_EQ(number(at + 8), 8u);
+            EXPECT_EQ(number(at + 12), 1'000'003u);
+        }
+        if (typed.startsWith("IDAT"))
+            idat += typed.mid(4);
+        at += 12 + length;
+    }
+    EXPECT_EQ(types, (QStringList{"IHDR", "PLTE", "IDAT", "IEND"}));
+    const uint32_t rawSize = 2 * 1'000'003;
+    QByteArray sized(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        sized[i] = static_cast<char>(rawSize >> (24 - 8 * i));
+    const QByteArray rows = qUncompress(sized + idat);
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(rawSize));
+    for (int32_t y = 0; y < doc.BufferSize; ++y) {
+        ASSERT_EQ(rows[2 * y], 0) << "filter of row " << y;
+        ASSERT_EQ(static_cast<uint8_t>(rows[2 * y + 1]), doc.Buffer[static_cast<size_t>(y)]) << "row " << y;
+    }
+}
+
 TEST_F(Export, NothingToExportOrCopyWithoutAFile)
 {
     Start();
