@@ -62,6 +62,12 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event)
         MouseReleased(event);
 }
 
+void ClientArea::leaveEvent(QEvent* /*event*/)
+{
+    if (PointerLeft)
+        PointerLeft();
+}
+
 void ClientArea::keyPressEvent(QKeyEvent* event)
 {
     if (KeyPressed)

@@ -35,6 +35,7 @@ public:
     std::function<void(QMouseEvent*)> MouseMoved;
     std::function<void(QMouseEvent*)> MouseReleased;
     std::function<void(QKeyEvent*)> KeyPressed;
+    std::function<void()> PointerLeft;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +45,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     QImage pixels_;

@@ -3,6 +3,8 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
+#include "StatusLine.h"
+#include "StatusTexts.h"
 #include "MarginFont.h"
 #include "Pictures.h"
 #include "SourceFormSetting.h"
@@ -27,6 +29,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLayout>
+#include <QStatusBar>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <algorithm>
@@ -74,10 +79,16 @@ TForm1::TForm1(Dialogs* dialogs)
     Client->Background = 0xFF000000u | Colours().BtnFace;
     ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
 
+    Status = new StatusLine(this);
+    statusBar()->addWidget(Status, 1);
+    statusBar()->setSizeGripEnabled(false);
     createMenus();
     wireClientArea();
     History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
-    History.StateChanged = [this] { updateHistoryItems(); };
+    History.StateChanged = [this] {
+        updateHistoryItems();
+        updateStatus();
+    };
     Watch.Changed = [this] { Guard([this] { FileChangedOnDisk(); }); };
     // Nothing is reloaded under an open box or a drag; the report waits.
     Watch.Busy = [this] { return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr; };
@@ -132,6 +143,7 @@ void TForm1::createMenus()
     Mirror1 = item("Mirror1", "Mirror", QKeySequence(Qt::CTRL | Qt::Key_M), "Ctrl+M");
     Playfield1 = item("Playfield1", "Playfield mode", QKeySequence(Qt::CTRL | Qt::Key_P), "Ctrl+P");
     Width1 = item("Width1", "Byte width");
+    Statusbar1 = item("Statusbar1", "Status bar");
 
     Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
     N1 = item("N1", "&1 Byte");
@@ -170,6 +182,10 @@ void TForm1::createMenus()
     (StoredSourceForm() == SourceForm::C ? SourceC1 : SourceAsm1)->SetChecked(true);
     QMenu* view = submenu(View1);
     view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
+    view->addSeparator();
+    view->addActions({Statusbar1});
+    Statusbar1->MakeCheckItem();
+    Statusbar1->SetChecked(true);
     QMenu* width = submenu(Width1);
     width->addActions({N1, N2, N3, N4, N5, N6});
     QMenu* options = submenu(Options1);
@@ -181,7 +197,7 @@ void TForm1::createMenus()
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
     AssignAccessKeys({Open2, Reload1, Save1, Saveas1, Export1, Exit1});
     AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
-    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
+    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1})
@@ -210,6 +226,7 @@ void TForm1::createMenus()
     on(Invert1, &TForm1::Invert1Click);
     on(Playfield1, &TForm1::Invert1Click);
     on(Mirror1, &TForm1::Mirror1Click);
+    on(Statusbar1, &TForm1::Statusbar1Click);
     for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
         on(widthItem, &TForm1::N1Click);
     on(Nshortcut, &TForm1::NshortcutClick);
@@ -235,13 +252,19 @@ void TForm1::wireClientArea()
     Client->MousePressed = buttonEvent(OnMouseDown);
     Client->MouseReleased = buttonEvent(OnMouseUp);
     Client->MouseMoved = [this](QMouseEvent* e) {
+        pointer_ = QPoint(pixel(e->position().x()), pixel(e->position().y()));
         // A move with no button held means the release went elsewhere.
         if (e->buttons() == Qt::NoButton) {
             endDrag();
+            updatePointerStatus();
             return;
         }
         if (OnMouseMove)
             Guard([&] { OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y())); });
+    };
+    Client->PointerLeft = [this] {
+        pointer_.reset();
+        updatePointerStatus();
     };
     Client->KeyPressed = [this](QKeyEvent* e) {
         if (OnKeyDown)
@@ -355,6 +378,7 @@ void TForm1::SaveFile()
     outsideChange_ = false;
     History.MarkSaved();
     Watch.Follow(OpenDialog1.FileName);
+    updateStatus();
 }
 
 std::string TForm1::changedOnDiskText() const
@@ -467,6 +491,38 @@ void TForm1::RepaintDirect()
 {
     if (OnPaint)
         OnPaint();
+    updateStatus();
+}
+
+void TForm1::updateStatus()
+{
+    if (!Status->isVisible())
+        return;
+    updatePointerStatus();
+    Status->SetRest(QString::fromStdString(ColumnsText(Doc, View, Flags())), Doc.Modified);
+    const QString saveName = Doc.BufferSize ? QFileInfo(QtPath(OpenDialog1.FileName)).absoluteFilePath() : QString();
+    if (Status->toolTip() != saveName)
+        Status->setToolTip(saveName);
+}
+
+void TForm1::updatePointerStatus()
+{
+    if (!Status->isVisible())
+        return;
+    std::optional<std::string> text;
+    if (pointer_)
+        text = PointerText(Doc, View, Flags(), ClientHeight(), pointer_->x(), pointer_->y());
+    Status->SetPointer(text ? QString::fromStdString(*text) : QString());
+}
+
+void TForm1::Statusbar1Click(MenuItem* /*sender*/)
+{
+    Statusbar1->SetChecked(!Statusbar1->Checked());
+    // The bar's height comes from the client area; the resize that follows
+    // fits the rows and the scroll range to what is left.
+    statusBar()->setVisible(Statusbar1->Checked());
+    layout()->activate();
+    updateStatus();
 }
 
 void TForm1::RunResizeProcedure()

@@ -14,6 +14,7 @@
 #include "ViewSettings.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QMainWindow>
 
 class QMimeData;
@@ -28,6 +29,7 @@ class QWheelEvent;
 namespace rastelo {
 
 class ClientArea;
+class StatusLine;
 class ScrollBar;
 
 // The file dialogs' settings; the open dialog's name is the current file name.
@@ -71,7 +73,8 @@ public:
     ScrollBar* ScrollBar1;
     MenuItem *Open1, *Open2, *Reload1, *Save1, *Saveas1, *Export1, *Exit1;
     MenuItem *Edit1, *Undo1, *Redo1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
-    MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1;
+    MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1;
+    StatusLine* Status;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
 
@@ -138,6 +141,7 @@ public:
     void Ascend1Click(MenuItem* sender);
     void Invert1Click(MenuItem* sender);
     void Mirror1Click(MenuItem* sender);
+    void Statusbar1Click(MenuItem* sender);
     void N1Click(MenuItem* sender);
     void NshortcutClick(MenuItem* sender);
     void Goto1Click(MenuItem* sender);
@@ -160,6 +164,10 @@ private:
     void wireClientArea();
     void setFileItemsEnabled(bool enabled);
     void updateHistoryItems();
+    // The status bar: the byte under the pointer, the columns' top offsets,
+    // the unsaved state and the name Save writes to.
+    void updateStatus();
+    void updatePointerStatus();
     // After an undo or redo: brings the restored bytes into sight and repaints.
     void showRestored(std::span<const ByteChange> changes);
     std::string changedOnDiskText() const;
@@ -178,6 +186,7 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
     bool initialSizePending_ = true;
+    std::optional<QPoint> pointer_; // over the client area, while known
     // The file changed on disk while edits were unsaved, and they were kept.
     bool outsideChange_ = false;
     QFont gridFont_;

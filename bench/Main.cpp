@@ -28,6 +28,7 @@ int main(int argc, char** argv)
         {"BM_Reload256MiB", "BM_PlainRead256MiB"},
         {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},
         {"BM_ExportBits1MiB", "BM_ImageMagickMono1MiB"},
+        {"BM_PointerMovesStatusBarOn", "BM_PointerMovesStatusBarOff"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

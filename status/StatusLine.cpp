@@ -1,0 +1,57 @@
+#include "StatusLine.h"
+
+#include <QPainter>
+
+namespace rastelo {
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("StatusLine"));
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(30);
+    connect(&redraw_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void StatusLine::SetPointer(const QString& pointer)
+{
+    if (pointer == pointer_)
+        return;
+    pointer_ = pointer;
+    changed();
+}
+
+void StatusLine::SetRest(const QString& columns, bool modified)
+{
+    QString rest = columns;
+    if (modified)
+        rest += rest.isEmpty() ? QStringLiteral("Modified") : QStringLiteral("   Modified");
+    if (rest == rest_)
+        return;
+    rest_ = rest;
+    changed();
+}
+
+QString StatusLine::FullText() const
+{
+    if (pointer_.isEmpty() || rest_.isEmpty())
+        return pointer_ + rest_;
+    return pointer_ + QStringLiteral("   ") + rest_;
+}
+
+void StatusLine::changed()
+{
+    if (!redraw_.isActive())
+        redraw_.start();
+}
+
+void StatusLine::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(FullText(), Qt::ElideRight, area.width()));
+}
+
+} // namespace rastelo

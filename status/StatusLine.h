@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+namespace rastelo {
+
+// One line of status text that elides at its right end when the window is
+// narrow, so that what comes first (the pointer's byte) stays in sight.
+class StatusLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* parent = nullptr);
+
+    // The parts of the line, joined with wide gaps; the pointer's part first.
+    void SetPointer(const QString& pointer);
+    void SetRest(const QString& columns, bool modified);
+    QString FullText() const;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void changed();
+
+    QString pointer_, rest_;
+    // The line is redrawn at most this often however fast the pointer moves.
+    QTimer redraw_;
+};
+
+} // namespace rastelo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Document.h"
+#include "ViewSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace rastelo {
+
+// What the status bar says of the cell under the pointer: the byte's offset
+// in the file's address format, the bit's number (7..0) and the byte's value
+// in hex and binary, e.g. "0620 bit 7 $18 %00011000". Nothing outside the grid.
+std::optional<std::string> PointerText(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
+                                       int32_t clientHeight, int32_t x, int32_t y);
+
+// The top offset of every drawn column in screen order, the selected one in
+// brackets, e.g. "0000 [0100] 0200".
+std::string ColumnsText(const Document& doc, const ViewSettings& view, const ViewFlags& flags);
+
+} // namespace rastelo

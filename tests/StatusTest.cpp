@@ -1,0 +1,95 @@
+// The status bar through the real window: the byte under the pointer with
+// every bit order, the columns' top offsets, the unsaved state, the name
+// Save writes to, and the room the bar takes from the rows.
+#include "StatusLine.h"
+#include "WindowFixture.h"
+
+#include <QStatusBar>
+
+namespace rastelo::test {
+namespace {
+
+class Status : public WindowTest {
+protected:
+    std::string PointAt(QPoint point)
+    {
+        QTest::mouseMove(Form->Client, point);
+        QMouseEvent move(QEvent::MouseMove, point, Form->Client->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Form->Client, &move);
+        return Form->Status->FullText().toStdString();
+    }
+};
+
+TEST_F(Status, TheByteAndBitUnderThePointerWithEveryBitOrder)
+{
+    std::vector<uint8_t> bytes(0x700, 0);
+    bytes[0x620] = 0x18;
+    bytes[0x6FF] = 0x81;
+    StartWith(bytes);
+    Dialogs.InputTexts = {"620"};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    struct Case {
+        const char* name;
+        MenuItem* option;
+        int cell;
+        std::string expected;
+    };
+    EXPECT_EQ(PointAt(CellCentre(0, 3, 0)).substr(0, 25), "0620 bit 4 $18 %00011000 ");
+    EXPECT_EQ(PointAt(CellCentre(0, 0, 1)).substr(0, 15), "0621 bit 7 $00 ");
+    Form->Mirror1->trigger();
+    EXPECT_EQ(PointAt(CellCentre(0, 0, 0)).substr(0, 15), "0620 bit 0 $18 ") << "mirrored, the leftmost cell is bit 0";
+    Form->Mirror1->trigger();
+    Form->Playfield1->trigger();
+    EXPECT_EQ(PointAt(CellCentre(0, 1, 0)).substr(0, 15), "0620 bit 1 $18 ") << "playfield order in column 0";
+    Form->Playfield1->trigger();
+    Form->Desend1->trigger();
+    Key(Qt::Key_Home);
+    EXPECT_EQ(PointAt(CellCentre(0, 7, 0)).substr(0, 25), "06FF bit 0 $81 %10000001 ") << "descending from the end";
+    EXPECT_EQ(PointAt(QPoint(5, 5)).substr(0, 4), "[06F") << "the margin shows no byte, only the columns";
+}
+
+TEST_F(Status, ThePointersByteFitsAtTheNarrowestWidths)
+{
+    for (const size_t size : {size_t{300}, size_t{70000}}) {
+        StartWith(CountingBytes(size));
+        EXPECT_LE(Form->frameGeometry().width(), 188);
+        const std::string text = PointAt(CellCentre(0, 0, 2));
+        const QString needed = QString::fromStdString(text.substr(0, text.find(" %")));
+        const QFontMetrics metrics(Form->Status->font());
+        EXPECT_LE(metrics.horizontalAdvance(needed), Form->Status->contentsRect().width() - 4)
+            << needed.toStdString() << " in " << Form->Status->width() << " pixels";
+    }
+}
+
+TEST_F(Status, ColumnsModifiedAndTheNameSaveWritesTo)
+{
+    StartWith(CountingBytes(300));
+    Form->N3->trigger();
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Form->Status->FullText().toStdString(), "0000 [0001] 0000");
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(2, 0, 0));
+    EXPECT_NE(Form->Status->FullText().indexOf(QStringLiteral("Modified")), -1);
+    EXPECT_EQ(Form->Status->toolTip().toStdString(), Path);
+    Dialogs.SaveNames = {Dir.File("copy.bin")};
+    Form->Saveas1->trigger();
+    EXPECT_EQ(Form->Status->toolTip().toStdString(), Dir.File("copy.bin")) << "the caption keeps the loaded name";
+    EXPECT_EQ(Form->Status->FullText().indexOf(QStringLiteral("Modified")), -1);
+}
+
+TEST_F(Status, TheBarTakesItsHeightFromTheRows)
+{
+    StartWith(CountingBytes(1000));
+    const int withBar = Form->ClientHeight();
+    Form->Statusbar1->trigger();
+    EXPECT_FALSE(Form->statusBar()->isVisible());
+    EXPECT_GT(Form->ClientHeight(), withBar);
+    EXPECT_EQ(Form->ScrollBar1Model.PageSize(), Form->ClientHeight() / 12);
+    EXPECT_EQ(Form->ScrollBar1Model.Max(), 1000 - Form->ClientHeight() / 12);
+    Form->Statusbar1->trigger();
+    EXPECT_EQ(Form->ClientHeight(), withBar);
+}
+
+} // namespace
+} // namespace rastelo::test
