@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
+#include "Overview.h"
 #include "StatusLine.h"
 #include "StatusTexts.h"
 #include "MarginFont.h"
@@ -82,7 +83,12 @@ TForm1::TForm1(Dialogs* dialogs)
     Status = new StatusLine(this);
     statusBar()->addWidget(Status, 1);
     statusBar()->setSizeGripEnabled(false);
+    OverviewWindow = new Overview(this);
+    OverviewWindow->Jump = [this](int32_t offset) {
+        Guard([&] { ScrollBar1Model.SetPosition(Flags().Descend ? Doc.BufferSize - 1 - offset : offset); });
+    };
     createMenus();
+    OverviewWindow->VisibilityChanged = [this](bool visible) { Overview1->SetChecked(visible); };
     wireClientArea();
     History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
     History.StateChanged = [this] {
@@ -144,6 +150,7 @@ void TForm1::createMenus()
     Playfield1 = item("Playfield1", "Playfield mode", QKeySequence(Qt::CTRL | Qt::Key_P), "Ctrl+P");
     Width1 = item("Width1", "Byte width");
     Statusbar1 = item("Statusbar1", "Status bar");
+    Overview1 = item("Overview1", "Overview", QKeySequence(Qt::Key_F2), "F2");
 
     Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
     N1 = item("N1", "&1 Byte");
@@ -183,7 +190,8 @@ void TForm1::createMenus()
     QMenu* view = submenu(View1);
     view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
     view->addSeparator();
-    view->addActions({Statusbar1});
+    view->addActions({Statusbar1, Overview1});
+    Overview1->MakeCheckItem();
     Statusbar1->MakeCheckItem();
     Statusbar1->SetChecked(true);
     QMenu* width = submenu(Width1);
@@ -197,7 +205,7 @@ void TForm1::createMenus()
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
     AssignAccessKeys({Open2, Reload1, Save1, Saveas1, Export1, Exit1});
     AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
-    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1});
+    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1})
@@ -227,6 +235,7 @@ void TForm1::createMenus()
     on(Playfield1, &TForm1::Invert1Click);
     on(Mirror1, &TForm1::Mirror1Click);
     on(Statusbar1, &TForm1::Statusbar1Click);
+    on(Overview1, &TForm1::Overview1Click);
     for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
         on(widthItem, &TForm1::N1Click);
     on(Nshortcut, &TForm1::NshortcutClick);
@@ -332,6 +341,7 @@ void TForm1::ResetDocument()
     Watch.Stop();
     outsideChange_ = false;
     Doc.Reset();
+    rebuildOverview();
     setFileItemsEnabled(false);
     ScrollBar1Model.SetEnabled(false);
     // The next repaint shows only the background, not the last grid.
@@ -361,6 +371,7 @@ void TForm1::LoadFile()
     setFileItemsEnabled(true);
     ScrollBar1Model.SetEnabled(true);
     Watch.Follow(OpenDialog1.FileName);
+    rebuildOverview();
     RunResizeProcedure();
 }
 
@@ -396,6 +407,7 @@ void TForm1::ReloadFile()
     History.Clear();
     outsideChange_ = false;
     Watch.TakeAsKnown();
+    rebuildOverview();
     // The view stays as it was; the fitting clamps the position into the new range.
     RunResizeProcedure();
 }
@@ -482,6 +494,13 @@ void TForm1::showRestored(std::span<const ByteChange> changes)
         const int32_t first = changes.front().Offset;
         ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - first : first);
     }
+    if (OverviewWindow->isVisible()) {
+        if (changes.size() > 4096)
+            rebuildOverview();
+        else
+            for (const ByteChange& change : changes)
+                OverviewWindow->ByteChanged(Doc.Bytes(), change.Offset);
+    }
     RepaintDirect();
 }
 
@@ -492,6 +511,39 @@ void TForm1::RepaintDirect()
     if (OnPaint)
         OnPaint();
     updateStatus();
+    outlineOverview();
+}
+
+void TForm1::Overview1Click(MenuItem* /*sender*/)
+{
+    if (OverviewWindow->isVisible()) {
+        OverviewWindow->hide();
+        return;
+    }
+    OverviewWindow->Build(Doc.Bytes());
+    OverviewWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+    OverviewWindow->show();
+    outlineOverview();
+}
+
+void TForm1::rebuildOverview()
+{
+    // A hidden overview is drawn when it is shown.
+    if (!OverviewWindow->isVisible())
+        return;
+    OverviewWindow->Build(Doc.Bytes());
+    outlineOverview();
+}
+
+void TForm1::outlineOverview()
+{
+    if (!OverviewWindow->isVisible())
+        return;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    if (Doc.BufferSize != 0)
+        for (int32_t c = 0; c < View.ByteWidth; ++c)
+            ranges.emplace_back(ByteOffsetAt(View, Flags().Descend, Doc.BufferSize, c, 0), std::max(VisibleRows(), 1));
+    OverviewWindow->SetShown(std::move(ranges), Flags().Descend, Doc.BufferSize);
 }
 
 void TForm1::updateStatus()
@@ -675,6 +727,8 @@ void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
     if (const auto edit = EditBitAt(Drag, Doc, View, Flags(), ClientHeight(), x, y)) {
         History.Record(edit->Offset, edit->Before, edit->After);
+        if (OverviewWindow->isVisible())
+            OverviewWindow->ByteChanged(Doc.Bytes(), edit->Offset);
         RepaintDirect();
     }
 }
@@ -893,10 +947,12 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     bool keepOpen = true;
     Guard([&] { keepOpen = FormClose(); });
-    if (keepOpen)
+    if (keepOpen) {
         event->ignore();
-    else
+    } else {
+        OverviewWindow->close();
         event->accept();
+    }
 }
 
 // ---- go-to and about -------------------------------------------------------

@@ -30,6 +30,7 @@ namespace rastelo {
 
 class ClientArea;
 class StatusLine;
+class Overview;
 class ScrollBar;
 
 // The file dialogs' settings; the open dialog's name is the current file name.
@@ -73,8 +74,9 @@ public:
     ScrollBar* ScrollBar1;
     MenuItem *Open1, *Open2, *Reload1, *Save1, *Saveas1, *Export1, *Exit1;
     MenuItem *Edit1, *Undo1, *Redo1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
-    MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1;
+    MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     StatusLine* Status;
+    Overview* OverviewWindow;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
 
@@ -142,6 +144,7 @@ public:
     void Invert1Click(MenuItem* sender);
     void Mirror1Click(MenuItem* sender);
     void Statusbar1Click(MenuItem* sender);
+    void Overview1Click(MenuItem* sender);
     void N1Click(MenuItem* sender);
     void NshortcutClick(MenuItem* sender);
     void Goto1Click(MenuItem* sender);
@@ -168,6 +171,10 @@ private:
     // the unsaved state and the name Save writes to.
     void updateStatus();
     void updatePointerStatus();
+    // The overview: drawn anew after a load, a byte after an edit, and the
+    // shown rows' outline after every repaint.
+    void rebuildOverview();
+    void outlineOverview();
     // After an undo or redo: brings the restored bytes into sight and repaints.
     void showRestored(std::span<const ByteChange> changes);
     std::string changedOnDiskText() const;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "OverviewModel.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace rastelo {
+
+// The overview window: the whole file as bits beside the main window, the
+// rows the main window shows outlined, and a click or drag that takes the
+// main window there.
+class Overview : public QWidget {
+    Q_OBJECT
+public:
+    explicit Overview(QWidget* owner);
+
+    void Build(std::span<const uint8_t> bytes);
+    void ByteChanged(std::span<const uint8_t> bytes, int32_t offset);
+    // The byte ranges the main window shows, one a drawn column: first byte
+    // and count, running backwards when `backwards`.
+    void SetShown(std::vector<std::pair<int32_t, int32_t>> ranges, bool backwards, int32_t bufferSize);
+
+    const OverviewModel& Model() const { return model_; }
+    const QImage& Picture() const { return picture_; }
+    // Runs with the byte under a click or drag.
+    std::function<void(int32_t offset)> Jump;
+    std::function<void(bool visible)> VisibilityChanged;
+
+    static constexpr int Margin = 4;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void jumpTo(QPoint point);
+    void refreshPicture();
+
+    OverviewModel model_;
+    QImage picture_;
+    std::vector<std::pair<int32_t, int32_t>> shown_;
+    bool backwards_ = false;
+    int32_t size_ = 0;
+};
+
+} // namespace rastelo

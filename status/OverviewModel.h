@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace rastelo {
+
+// The whole file as bits, one pixel a bit, in vertical strips of StripRows
+// rows side by side with a gap between them; a 4 KiB cartridge fits in 8
+// strips. A file too large for MaxStrips strips gives each pixel row
+// several bytes, and each pixel the share of set bits it covers as a grey
+// level: white for none, black for all.
+class OverviewModel {
+public:
+    static constexpr int32_t StripRows = 512;
+    static constexpr int32_t MaxStrips = 64;
+    static constexpr int32_t StripWidth = 8;
+    static constexpr int32_t Gap = 3;
+
+    // Lays out and draws the whole file.
+    void Build(std::span<const uint8_t> bytes);
+    // Draws again the pixels of one byte, after an edit.
+    void Update(std::span<const uint8_t> bytes, int32_t offset);
+
+    int32_t Width() const { return strips_ == 0 ? 0 : strips_ * (StripWidth + Gap) - Gap; }
+    int32_t Height() const { return strips_ == 0 ? 0 : StripRows; }
+    int32_t BytesPerRow() const { return bytesPerRow_; }
+    // Grey levels, Width() by Height(), a row after another.
+    const std::vector<uint8_t>& Levels() const { return levels_; }
+
+    // Where the pixel row of a byte lies: its strip's left edge and its row.
+    struct Place {
+        int32_t X, Y;
+    };
+    Place PlaceOf(int32_t offset) const;
+    // The first byte of the pixel row under a point, or nothing off the strips.
+    std::optional<int32_t> OffsetAt(int32_t x, int32_t y) const;
+
+private:
+    void drawRow(std::span<const uint8_t> bytes, int32_t row);
+
+    int32_t size_ = 0, bytesPerRow_ = 1, strips_ = 0;
+    std::vector<uint8_t> levels_;
+};
+
+} // namespace rastelo
