@@ -29,6 +29,8 @@ int main(int argc, char** argv)
         {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},
         {"BM_ExportBits1MiB", "BM_ImageMagickMono1MiB"},
         {"BM_PointerMovesStatusBarOn", "BM_PointerMovesStatusBarOff"},
+        {"BM_Overview256MiB", "BM_PlainRead256MiB"},
+        {"BM_OverviewAfterOneEdit", "BM_RepaintSixStretchedColumns"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
