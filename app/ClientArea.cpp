@@ -26,13 +26,20 @@ void ClientArea::Erase(QRgb rgb)
 void ClientArea::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), pixels_, event->rect());
+    const qreal scale = pixels_.devicePixelRatio();
+    const QRect area = event->rect();
+    painter.drawImage(area, pixels_,
+                      QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale));
 }
 
 void ClientArea::resizeEvent(QResizeEvent* /*event*/)
 {
     // Uncovered and new pixels show the background until the next paint.
-    QImage resized(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    // At device resolution: on a high-density screen the grid is drawn with
+    // every device pixel, while all geometry stays in logical pixels.
+    const qreal scale = devicePixelRatioF();
+    QImage resized(std::max(qRound(width() * scale), 1), std::max(qRound(height() * scale), 1), QImage::Format_RGB32);
+    resized.setDevicePixelRatio(scale);
     resized.fill(Background);
     pixels_ = resized;
     if (RightEdge)

@@ -25,6 +25,8 @@ void fillBlock(uchar* bits, qsizetype stride, int left, int right, int top, int 
 
 QtCanvas::QtCanvas(QImage& image, const QFont& font, Colour fontColour, TextCache* cache)
     : image_(image),
+      scale_(image.devicePixelRatio()),
+      logicalHeight_(qRound(image.height() / image.devicePixelRatio())),
       bits_(image.bits()),
       stride_(image.bytesPerLine()),
       font_(font),
@@ -36,10 +38,10 @@ QtCanvas::QtCanvas(QImage& image, const QFont& font, Colour fontColour, TextCach
 
 void QtCanvas::FillRect(const Rect& rect)
 {
-    const int left = std::max(rect.Left, 0);
-    const int right = std::min(rect.Right, image_.width());
-    const int top = std::max(rect.Top, 0);
-    const int bottom = std::min(rect.Bottom, image_.height());
+    const int left = std::max(device(rect.Left), 0);
+    const int right = std::min(device(rect.Right), image_.width());
+    const int top = std::max(device(rect.Top), 0);
+    const int bottom = std::min(device(rect.Bottom), image_.height());
     if (left >= right || top >= bottom)
         return;
     fillBlock(bits_, stride_, left, right, top, bottom, brush_);
@@ -59,14 +61,16 @@ void QtCanvas::TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view
 {
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    const QImage& block = cache_.Render(
-        {font_, fontColour_, brush_, QSize(rect.Width(), rect.Height()), QPoint(x - rect.Left, y - rect.Top)}, text);
-    const int left = std::max(rect.Left, 0);
-    const int right = std::min(rect.Right, image_.width());
+    const Rect at{device(rect.Left), device(rect.Top), device(rect.Right), device(rect.Bottom)};
+    const QImage& block = cache_.Render({font_, fontColour_, brush_, QSize(at.Width(), at.Height()),
+                                         QPoint(x - rect.Left, y - rect.Top), scale_},
+                                        text);
+    const int left = std::max(at.Left, 0);
+    const int right = std::min(at.Right, image_.width());
     if (left >= right)
         return;
-    for (int line = std::max(rect.Top, 0); line < std::min(rect.Bottom, image_.height()); ++line) {
-        const auto* from = reinterpret_cast<const uint32_t*>(block.constScanLine(line - rect.Top)) + (left - rect.Left);
+    for (int line = std::max(at.Top, 0); line < std::min(at.Bottom, image_.height()); ++line) {
+        const auto* from = reinterpret_cast<const uint32_t*>(block.constScanLine(line - at.Top)) + (left - at.Left);
         std::copy(from, from + (right - left), reinterpret_cast<uint32_t*>(bits_ + line * stride_) + left);
     }
 }

@@ -10,6 +10,8 @@
 namespace rastelo {
 
 // The canvas over an RGB32 image that stands for a window's client area.
+// Coordinates are logical pixels; an image with a device pixel ratio above 1
+// is drawn at its full resolution, so cells, gaps and text stay sharp.
 // Fills are written straight into the pixels; text is rendered once per
 // distinct text into `cache` (or a cache of this canvas's own) and copied.
 class QtCanvas final : public Canvas {
@@ -20,10 +22,16 @@ public:
     void FillRect(const Rect& rect) override;
     void FrameRect(const Rect& rect) override;
     void TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text) override;
-    int32_t ClientHeight() const override { return image_.height(); }
+    // In logical pixels, whatever the image's device pixel ratio.
+    int32_t ClientHeight() const override { return logicalHeight_; }
 
 private:
+    // A logical coordinate in the image's device pixels.
+    int device(int32_t logical) const { return scale_ == 1 ? logical : qRound(logical * scale_); }
+
     QImage& image_;
+    qreal scale_;
+    int32_t logicalHeight_;
     uchar* bits_;
     qsizetype stride_;
     QFont font_;

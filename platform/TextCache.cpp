@@ -16,6 +16,8 @@ const QImage& TextCache::Render(const Look& look, std::string_view text)
         QImage block(look.Size, QImage::Format_RGB32);
         block.fill(look.Brush);
         QPainter painter(&block);
+        // Drawn at device resolution: sharp on a high-density screen.
+        painter.scale(look.Scale, look.Scale);
         painter.setFont(look.Font);
         painter.setPen(QColor::fromRgb(look.FontColour));
         painter.drawText(look.TextOrigin.x(), look.TextOrigin.y() + QFontMetrics(look.Font).ascent(),

@@ -22,6 +22,7 @@ public:
         QRgb Brush;
         QSize Size;
         QPoint TextOrigin; // relative to the rectangle
+        qreal Scale = 1;   // device pixels a logical pixel; Size is in device pixels
         bool operator==(const Look&) const = default;
     };
 

@@ -1,0 +1,50 @@
+// The window at a device pixel ratio of 2 (this binary runs with
+// QT_SCALE_FACTOR=2 on the offscreen platform): the picture has every device
+// pixel, the address text more detail than an upscaled 1x picture, and each
+// cell the right colour at its centre; geometry stays logical.
+#include "WindowFixture.h"
+
+namespace rastelo::test {
+namespace {
+
+class HighDpi : public WindowTest {};
+
+TEST_F(HighDpi, TheGridIsDrawnAtDeviceResolution)
+{
+    std::vector<uint8_t> bytes(0x300);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37);
+    StartWith(bytes);
+    const QImage& sharp = Form->Client->Pixels();
+    if (sharp.devicePixelRatio() < 2)
+        GTEST_SKIP() << "the platform gave a device pixel ratio of " << sharp.devicePixelRatio();
+    EXPECT_EQ(sharp.width(), 2 * Form->Client->width());
+    EXPECT_EQ(Form->ClientHeight(), 310) << "geometry stays in logical pixels";
+    EXPECT_EQ(Form->frameGeometry().width(), 160);
+
+    // The same grid drawn at 1x and doubled.
+    QImage flat(Form->Client->width(), Form->Client->height(), QImage::Format_RGB32);
+    flat.fill(0xFF000000u | Form->Colours().BtnFace);
+    QtCanvas canvas(flat, Form->GridFont(), Form->Colours().WindowText);
+    PaintGrid(canvas, {Form->Doc, Form->View, Form->Flags(), Form->Colours()});
+    const QImage doubled = flat.scaled(flat.size() * 2);
+
+    int differing = 0;
+    const Geometry geo = GeometryOf(Form->View, Form->Doc.MarginWidth);
+    for (int y = 2 * geo.Margin(0).Top; y < 2 * geo.Margin(0).Bottom; ++y)
+        for (int x = 0; x < 2 * geo.MarginWidth; ++x)
+            differing += sharp.pixel(x, y) != doubled.pixel(x, y);
+    EXPECT_GT(differing, 10) << "the address text has detail of its own";
+
+    const Colour set = Form->Colours().WindowText, clear = Form->Colours().Window;
+    for (int r = 0; r < 25; ++r)
+        for (int j = 0; j < 8; ++j) {
+            const Rect cell = geo.Cell(0, j, r);
+            const QRgb centre = sharp.pixel(cell.Left + cell.Right, cell.Top + cell.Bottom) & 0xFFFFFF;
+            const bool isSet = bytes[static_cast<size_t>(r)] & (0x80 >> j);
+            EXPECT_EQ(centre, isSet ? set : clear) << "row " << r << " cell " << j;
+        }
+}
+
+} // namespace
+} // namespace rastelo::test
