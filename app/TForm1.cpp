@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
+#include "RecentFiles.h"
 #include "Overview.h"
 #include "StatusLine.h"
 #include "StatusTexts.h"
@@ -125,6 +126,7 @@ void TForm1::createMenus()
 
     Open1 = item("Open1", "&File");
     Open2 = item("Open2", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), "Ctrl+O");
+    Recent1 = item("Recent1", "Recent files");
     Reload1 = item("Reload1", "&Reload", QKeySequence(Qt::Key_F5), "F5");
     Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
     Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
@@ -179,7 +181,10 @@ void TForm1::createMenus()
     N1->SetChecked(true);
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Reload1, Save1, Saveas1, Export1, Exit1});
+    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
+    submenu(Recent1);
+    Recent = new RecentFiles(Recent1, this);
+    Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
     QMenu* edit = submenu(Edit1);
     edit->addActions({Undo1, Redo1});
     edit->addSeparator();
@@ -203,12 +208,12 @@ void TForm1::createMenus()
     addAction(Nshortcut);
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Reload1, Save1, Saveas1, Export1, Exit1});
+    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
     AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
-    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1})
+    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
         top->menu()->setTitle(top->text());
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
@@ -371,8 +376,22 @@ void TForm1::LoadFile()
     setFileItemsEnabled(true);
     ScrollBar1Model.SetEnabled(true);
     Watch.Follow(OpenDialog1.FileName);
+    Recent->Opened(OpenDialog1.FileName);
     rebuildOverview();
     RunResizeProcedure();
+}
+
+void TForm1::OpenRecent(const std::string& name)
+{
+    if (QuerySaveChanges())
+        return;
+    if (!FileExists(name)) {
+        Recent->Remove(name);
+        dialogs_.ShowInvalid(name + " is no longer there, and leaves the recent files.");
+        return;
+    }
+    OpenDialog1.FileName = name;
+    LoadFile();
 }
 
 void TForm1::SaveFile()

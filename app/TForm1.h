@@ -31,6 +31,7 @@ namespace rastelo {
 class ClientArea;
 class StatusLine;
 class Overview;
+class RecentFiles;
 class ScrollBar;
 
 // The file dialogs' settings; the open dialog's name is the current file name.
@@ -72,7 +73,8 @@ public:
 
     ClientArea* Client;
     ScrollBar* ScrollBar1;
-    MenuItem *Open1, *Open2, *Reload1, *Save1, *Saveas1, *Export1, *Exit1;
+    MenuItem *Open1, *Open2, *Recent1, *Reload1, *Save1, *Saveas1, *Export1, *Exit1;
+    RecentFiles* Recent;
     MenuItem *Edit1, *Undo1, *Redo1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     StatusLine* Status;
@@ -130,6 +132,8 @@ public:
     void ScrollBar1Change();
     void Open2Click(MenuItem* sender);
     void Reload1Click(MenuItem* sender);
+    // A file of the recent files chosen: opened as if chosen in the open dialog.
+    void OpenRecent(const std::string& name);
     void Undo1Click(MenuItem* sender);
     void Export1Click(MenuItem* sender);
     void Copypicture1Click(MenuItem* sender);

@@ -1,5 +1,7 @@
 #include "AboutBox.h"
 
+#include "Version.h"
+
 #include "AppIcon.h"
 #include "Dialogs.h"
 
@@ -41,9 +43,9 @@ TAboutBox::TAboutBox(QWidget* centreOn) : QDialog(nullptr, Qt::Dialog | Qt::MSWi
 
     ProductName = fixedLabel(this, QStringLiteral("ProductName"), QStringLiteral("Rastelo"), {54, 11, 125, 24});
     ProductName->setFont(pixelFont(19));
-    VersionLabel = fixedLabel(this, QStringLiteral("VersionLabel"), QStringLiteral("Version 1.04"), {54, 36, 125, 13});
+    VersionLabel = fixedLabel(this, QStringLiteral("VersionLabel"), QStringLiteral("Version ") + QString::fromLatin1(Version), {54, 36, 125, 13});
 
-    Copyright = new QLabel(QStringLiteral("Free software, 2026"), this);
+    Copyright = new QLabel(QStringLiteral("\u00A9 2026, ") + QString::fromLatin1(Licence), this);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     Copyright->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Copyright->adjustSize();
