@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless bits-only export of a 1 MiB file, against ImageMagick making
 // the same picture from the same bytes: both as the whole commands a script
 // would run.

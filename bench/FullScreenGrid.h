@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full-screen grid of six stretched columns over a 1 MiB file, painted as
 // the window paints it.
 #pragma once

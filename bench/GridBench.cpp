@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter and the editor on a full-screen grid, against one fill of the
 // same area.
 #include "BitEditor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undoing a stroke that changed 10,000 bits, with the repaint it asks for,
 // against one full repaint; and what such a step keeps in memory.
 #include "EditHistory.h"

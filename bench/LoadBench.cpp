@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 256 MiB file whole, against one plain read of it into memory.
 #include "Document.h"
 #include "StartupBench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every benchmark, prints each against its baseline from the same run,
 // then compares start-up and memory with a bare Qt window.
 #include "RatioReporter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview of a 256 MiB file, against one plain read of it; and the
 // overview after one bit edit, against one repaint of the main grid.
 #include "FullScreenGrid.h"

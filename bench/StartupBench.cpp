@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start to first picture and peak memory, each in a fresh process: the
 // program on a 256 MiB file against a bare Qt main window.
 #include "StartupBench.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pointer moves over the grid with the status bar on, against the same
 // moves with it off.
 #include "ClientArea.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files on POSIX systems: Linux, macOS and the BSDs.
 #include "FileIo.h"
 

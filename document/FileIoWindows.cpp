@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files on Windows, with the same guarantees as on POSIX systems: a load is
 // whole or nothing, and a save never destroys the file it replaces.
 #include "FileError.h"

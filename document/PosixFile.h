@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the POSIX file routines. Not part of the
 // document's interface.
 #pragma once

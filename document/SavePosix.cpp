@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving on POSIX systems without ever changing what the file is.
 //
 // Where a new file renamed over the old one would be indistinguishable from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The go-to reader against an oracle written straight from its rule: one or
 // more hexadecimal digits of either case and nothing else, leading zeros
 // allowed, at most 32 bits of value read as a signed number; else -1.

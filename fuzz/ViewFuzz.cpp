@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random command sequences over the window's Qt-free logic: scrolling, the
 // selection, Mirror, the byte width, Ascend/Descend, Sync, clicks anywhere
 // and window heights, on files of 1 byte to 200 KiB. After every command the

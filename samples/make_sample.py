@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes demo.bin: shapes 8 pixels wide, one byte a row, to open in Rastelo.
 
 Letters, two sprites and stripe patterns, with blank rows between them, so a

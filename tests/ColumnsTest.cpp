@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Column offsets, the selection and the keys and wheel that move them,
 // through real key and wheel events on the real window.
 #include "WindowFixture.h"

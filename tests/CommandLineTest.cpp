@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, run as a script runs it: the program itself, with no
 // display, its exit code, its standard output and error, and what it leaves
 // on disk. The bits-only export is checked against ImageMagick's reading of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document on real files: loads, saves and every error this machine can
 // produce, with what is on disk checked afterwards.
 #include "ChildProcess.h"

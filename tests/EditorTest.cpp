@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bit editor through real mouse events on the real window.
 #include "WindowFixture.h"
 

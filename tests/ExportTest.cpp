@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and source text out of the window: the PNG forms of the export
 // dialog, the clipboard's picture and text, and the remembered source form.
 #include "Pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open, Save, Save as, closing and the save question, with what is on disk
 // checked after every answer.
 #include "QtDialogs.h"

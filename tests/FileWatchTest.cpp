@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program rewriting the loaded file, as the test itself does here:
 // in place, through a new file renamed into place, with and without unsaved
 // edits, shrinking, growing too large and disappearing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The go-to box and the about box.
 #include "AboutBox.h"
 #include "AppIcon.h"

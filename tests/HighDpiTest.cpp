@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at a device pixel ratio of 2 (this binary runs with
 // QT_SCALE_FACTOR=2 on the offscreen platform): the picture has every device
 // pixel, the address text more detail than an upscaled 1x picture, and each

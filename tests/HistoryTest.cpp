@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo through the real window: strokes, the saved state, the keys,
 // and the view brought to bytes put back out of sight.
 #include "ByteChanges.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview window through the real window: the whole file in strips,
 // grey levels for a big file, the outline after scrolling, a click that
 // moves the view, and an edit that shows at once.

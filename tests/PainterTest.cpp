@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The painter on pixels: what colour every cell, gap, margin and frame pixel
 // has at the coordinates the geometry gives.
 #include "PaintedGrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's recent files: newest first, each once, eight at most,
 // kept between runs, and an entry whose file is gone says so and leaves.
 #include "RecentFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves and loads on real files that are not plain: FIFOs, sockets, devices,
 // hard links, extended attributes, other owners, bind mounts, long names,
 // full disks and link loops. Every case is checked on disk afterwards.

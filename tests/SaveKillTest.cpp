@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at random moments: the file must be wholly old or wholly new,
 // or a whole copy of the old bytes must be at hand. A save that renames a new
 // file into place must leave nothing else behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The descriptor kept back for error boxes, with the process really out of
 // descriptors.
 #include "ChildProcess.h"

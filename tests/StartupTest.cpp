@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the two states, fitting the window and the menu, on a real window.
 #include "ChildProcess.h"
 #include "ScrollBar.h"

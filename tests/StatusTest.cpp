@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar through the real window: the byte under the pointer with
 // every bit order, the columns' top offsets, the unsaved state, the name
 // Save writes to, and the room the bar takes from the rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every test headless: the same binary works on CI and on a desktop.
 #include <gtest/gtest.h>
 

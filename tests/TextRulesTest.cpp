@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small text rules: access keys, the error box's full stop, address
 // formatting and the go-to reader.
 #include "AccessKeys.h"

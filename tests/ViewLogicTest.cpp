@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry, bit order and the scroll rules, on plain data.
 #include "Geometry.h"
 #include "Navigation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's finer points through real events: the wheel wherever it
 // turns, the scroll bar's own menu, whole addresses, a clean empty window,
 // drags that end, the menu bar's keyboard, the first size, a menu bar with

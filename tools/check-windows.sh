@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles the Qt-free half (document, view, grid, the platform rules and the
 # shell's readers) for Windows with MinGW, so that a POSIX-only call cannot
 # slip into it unseen. Qt itself is not cross-compiled here.

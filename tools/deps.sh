@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing Rastelo needs from Debian's packages,
 # only where something is missing, with sudo only when not root.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for
 # a fixed number of runs over its corpus in fuzz/corpus. New inputs go to a
 # scratch folder, so the repository's corpus stays as committed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and opens the sample file (or the files
 # named as arguments) in Rastelo.
 set -euo pipefail
