@@ -111,7 +111,15 @@ TForm1::TForm1(Dialogs* dialogs)
     Client->setFocus();
 }
 
-TForm1::~TForm1() { qApp->removeEventFilter(this); }
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    // The parts that outlive others in destruction call back no more.
+    History.StateChanged = nullptr;
+    History.Restored = nullptr;
+    Watch.Changed = nullptr;
+    Watch.Stop();
+}
 
 void TForm1::createMenus()
 {

@@ -51,6 +51,12 @@ EditHistory::EditHistory(Document& doc, QObject* parent) : QObject(parent), doc_
     connect(&stack_, &QUndoStack::canRedoChanged, this, changed);
 }
 
+EditHistory::~EditHistory()
+{
+    // The stack reports its clearing as it goes; nobody is left to hear it.
+    stack_.blockSignals(true);
+}
+
 void EditHistory::BeginStroke()
 {
     EndStroke();

@@ -18,6 +18,7 @@ class EditHistory : public QObject {
     Q_OBJECT
 public:
     EditHistory(Document& doc, QObject* parent = nullptr);
+    ~EditHistory() override;
 
     // A press over the grid starts a stroke; its edits are recorded as the
     // editor makes them; the release (or anything that ends the drag) ends it.
