@@ -14,10 +14,13 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--startup-child") == 0)
         return rastelo::bench::StartupChild(argc, argv);
 
-    // A filtered run measures only what it names.
-    bool filtered = false;
-    for (int i = 1; i < argc; ++i)
+    // A filtered run measures only what it names; a filter naming Startup
+    // runs the start-up comparison too.
+    bool filtered = false, startup = false;
+    for (int i = 1; i < argc; ++i) {
         filtered = filtered || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
+        startup = startup || std::strstr(argv[i], "Startup") != nullptr;
+    }
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv); // the margin text needs Qt's fonts
@@ -35,7 +38,7 @@ int main(int argc, char** argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
-    if (!filtered)
+    if (!filtered || startup)
         rastelo::bench::RunStartupComparison(argv[0], {{RASTELO_SAMPLE, 0.0}, {rastelo::bench::BigFile(), 256.0}});
     benchmark::Shutdown();
     return 0;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window at a device pixel ratio of 2 (this binary runs with
-// QT_SCALE_FACTOR=2 on the offscreen platform): the picture has every device
+// The window at a device pixel ratio of 2 (this binary sets QT_SCALE_FACTOR=2
+// for the offscreen platform before Qt starts): the picture has every device
 // pixel, the address text more detail than an upscaled 1x picture, and each
 // cell the right colour at its centre; geometry stays logical.
 #include "WindowFixture.h"
 
 namespace rastelo::test {
 namespace {
+
+const bool scaledBeforeQtStarts = [] { return ::setenv("QT_SCALE_FACTOR", "2", 1) == 0; }();
 
 class HighDpi : public WindowTest {};
 
