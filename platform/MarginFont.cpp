@@ -9,23 +9,42 @@
 
 namespace rastelo {
 
+namespace {
+
+// The widest address of `digits` digits in the font: the widest digit
+// repeated, measured by its advance and by its ink, whichever is wider.
+int widestAddress(const QFontMetrics& metrics, int digits)
+{
+    QChar widest = QLatin1Char('0');
+    for (const char digit : std::string_view("0123456789ABCDEF"))
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    const QString address(digits, widest);
+    return std::max(metrics.horizontalAdvance(address), metrics.boundingRect(address).right() + 1);
+}
+
+bool fits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return widestAddress(metrics, 8) <= 58 - 2 && widestAddress(metrics, 4) <= 30 - 2;
+}
+
+} // namespace
+
 // The widest digit decides; in most fonts some of A to F are wider than 8.
+// The first guess scales 11 pixels down by how far the widest address
+// overflows, so that few sizes are loaded at start-up.
 QFont MarginFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
-    for (int pixels = 11; pixels > 5; --pixels) {
+    font.setPixelSize(11);
+    if (fits(font))
+        return font;
+    const int overflowing = widestAddress(QFontMetrics(font), 8);
+    for (int pixels = std::min(10, 11 * 56 / std::max(overflowing, 1)); pixels > 5; --pixels) {
         font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
-        auto widest = [&](int digits) {
-            int width = 0;
-            for (const char digit : std::string_view("0123456789ABCDEF")) {
-                const QString address(digits, QLatin1Char(digit));
-                width = std::max({width, metrics.horizontalAdvance(address), metrics.boundingRect(address).right() + 1});
-            }
-            return width;
-        };
-        if (widest(8) <= 58 - 2 && widest(4) <= 30 - 2)
+        if (fits(font))
             break;
     }
     return font;
