@@ -14,17 +14,17 @@ namespace {
 
 const QString Key = QStringLiteral("recentFiles");
 
-std::vector<std::string> stored()
+std::vector<std::string> stored(const QSettings& settings)
 {
     std::vector<std::string> files;
-    for (const QVariant& entry : QSettings().value(Key).toList())
+    for (const QVariant& entry : settings.value(Key).toList())
         files.push_back(entry.toByteArray().toStdString());
     return files;
 }
 
 } // namespace
 
-RecentFiles::RecentFiles(QAction* entry, QObject* parent) : QObject(parent), entry_(entry), list_(stored())
+RecentFiles::RecentFiles(QAction* entry, QObject* parent) : QObject(parent), entry_(entry), list_(stored(settings_))
 {
     fillMenu();
 }
@@ -48,7 +48,7 @@ void RecentFiles::store()
     QVariantList entries;
     for (const std::string& file : list_.Files())
         entries << QByteArray::fromStdString(file);
-    QSettings().setValue(Key, entries);
+    settings_.setValue(Key, entries);
     fillMenu();
 }
 

@@ -4,6 +4,7 @@
 #include "RecentList.h"
 
 #include <QObject>
+#include <QSettings>
 
 #include <functional>
 
@@ -32,6 +33,9 @@ private:
     void fillMenu();
 
     QAction* entry_;
+    // Kept open, so that a change is written to disk later by the event
+    // loop, not while a file is being opened.
+    QSettings settings_;
     RecentList list_;
 };
 
