@@ -70,6 +70,7 @@ TForm1::TForm1(Dialogs* dialogs)
       dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { endDrag(); }),
       gridFont_(MarginFont())
 {
+    UseCompactMenuBarStyle(); // the program's start has set it already
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(AppIcon());

@@ -3,8 +3,8 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "HeadlessExport.h"
-#include "TForm1.h"
-#include "Version.h"
+#include "FontWarmUp.h"
+#include "WindowStart.h"
 
 #include <QApplication>
 
@@ -73,7 +73,9 @@ int main(int argc, char* argv[])
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "rastelo: %s\n", qPrintable(message));
         });
+        rastelo::FontWarmUp fonts; // the picture as shown has text in its margin
         QGuiApplication app(qtArgc, qtArgv);
+        fonts.Wait();
         std::string error;
         const int code = rastelo::RunHeadlessExport(line.File, line.Export, error);
         if (code != 0)
@@ -98,13 +100,5 @@ int main(int argc, char* argv[])
         if (const std::string why = whyNotOpened(line.File); !why.empty())
             std::fprintf(stderr, "rastelo: %s: %s\n", line.File.c_str(), why.c_str());
     }
-    QApplication app(qtArgc, qtArgv);
-    QApplication::setOrganizationName(QStringLiteral("Rastelo"));
-    QApplication::setApplicationName(QStringLiteral("Rastelo"));
-    QApplication::setApplicationVersion(QString::fromLatin1(rastelo::Version));
-
-    rastelo::TForm1 form;
-    form.FormCreate(arguments);
-    form.show();
-    return QApplication::exec();
+    return rastelo::RunWindow(arguments);
 }

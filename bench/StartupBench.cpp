@@ -5,6 +5,7 @@
 
 #include "ClientArea.h"
 #include "TForm1.h"
+#include "WindowStart.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,16 +32,23 @@ double nowMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Notes the first paint of a widget.
+// At the first paint of the widget it watches: prints the time and ends the
+// event loop.
 class FirstPaint : public QObject {
 public:
-    bool Seen = false;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            Seen = true;
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            std::printf("%.3f\n", nowMs());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
         return false;
     }
+
+private:
+    bool seen_ = false;
 };
 
 struct Sample {
@@ -85,46 +94,45 @@ Sample median(std::vector<Sample> samples)
 int StartupChild(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
     FirstPaint painted;
-    std::unique_ptr<QWidget> window;
-    if (std::string(argv[2]) == "bare") {
-        auto bare = std::make_unique<QMainWindow>();
-        bare->resize(251, 356);
-        bare->installEventFilter(&painted);
-        bare->show();
-        window = std::move(bare);
-    } else {
-        auto form = std::make_unique<TForm1>();
-        form->FormCreate({"rastelo", argv[3]});
-        form->Client->installEventFilter(&painted);
-        form->show();
-        window = std::move(form);
-    }
-    while (!painted.Seen)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    std::printf("%.3f\n", nowMs());
-    std::fflush(stdout);
-    return 0;
+    if (std::string(argv[2]) != "bare")
+        return RunWindow({"rastelo", argv[3]}, [&](TForm1& form) { form.Client->installEventFilter(&painted); });
+    QApplication app(argc, argv);
+    QMainWindow bare;
+    bare.resize(251, 356);
+    bare.installEventFilter(&painted);
+    bare.show();
+    return QApplication::exec();
 }
 
 void RunStartupComparison(const char* self, const std::vector<std::pair<std::string, double>>& files)
 {
-    constexpr int runs = 5;
+    // Runs take turns, so that a machine busier at one moment than another
+    // weighs on both sides alike.
+    constexpr int runs = 15;
+    // The program reads and writes its settings as it starts; here they are
+    // a scratch folder's, never the user's own.
+    char config[] = "/tmp/rastelo-bench-config-XXXXXX";
+    if (::mkdtemp(config) == nullptr)
+        return;
+    setenv("XDG_CONFIG_HOME", config, 1);
     std::vector<Sample> bare;
-    for (int i = 0; i < runs; ++i)
+    std::vector<std::vector<Sample>> program(files.size());
+    for (int i = 0; i < runs; ++i) {
         bare.push_back(runChild(self, "bare", ""));
+        for (size_t f = 0; f < files.size(); ++f)
+            program[f].push_back(runChild(self, "rastelo", files[f].first));
+    }
     const Sample b = median(bare);
     std::printf("\nstart to first picture, median of %d fresh processes; bare Qt main window: %.1f ms, peak %.1f MiB\n",
                 runs, b.Ms, b.PeakMiB);
-    for (const auto& [file, fileMiB] : files) {
-        std::vector<Sample> program;
-        for (int i = 0; i < runs; ++i)
-            program.push_back(runChild(self, "rastelo", file));
-        const Sample p = median(program);
-        std::printf("Rastelo on %-40s %8.1f ms, ratio %6.3f; peak %.1f MiB = file + %.1f MiB\n", file.c_str(), p.Ms,
-                    p.Ms / b.Ms, p.PeakMiB, p.PeakMiB - fileMiB);
+    for (size_t f = 0; f < files.size(); ++f) {
+        const Sample p = median(program[f]);
+        std::printf("Rastelo on %-40s %8.1f ms, ratio %6.3f; peak %.1f MiB = file + %.1f MiB\n",
+                    files[f].first.c_str(), p.Ms, p.Ms / b.Ms, p.PeakMiB, p.PeakMiB - files[f].second);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
 }
 
 } // namespace rastelo::bench

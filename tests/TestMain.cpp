@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every test headless: the same binary works on CI and on a desktop.
+#include "CompactMenuBar.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     if (ownConfig)
         setenv("XDG_CONFIG_HOME", config, 1);
     QApplication app(argc, argv);
+    rastelo::UseCompactMenuBarStyle(); // as the program's start does
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FontWarmUp.h"
+
+#if defined(__linux__) || defined(__FreeBSD__)
+#include <dlfcn.h>
+#endif
+
+namespace rastelo {
+
+FontWarmUp::FontWarmUp()
+{
+#if defined(__linux__) || defined(__FreeBSD__)
+    // Qt brings fontconfig in with itself, so it needs no header or link of
+    // ours; where Qt draws text without it, there is nothing to warm.
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit")))
+        thread_ = std::thread(init);
+#endif
+}
+
+FontWarmUp::~FontWarmUp() { Wait(); }
+
+void FontWarmUp::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+} // namespace rastelo
