@@ -26,7 +26,16 @@ std::vector<std::string> stored(const QSettings& settings)
 
 RecentFiles::RecentFiles(QAction* entry, QObject* parent) : QObject(parent), entry_(entry), list_(stored(settings_))
 {
+    writeLater_.setSingleShot(true);
+    writeLater_.setInterval(1000);
+    connect(&writeLater_, &QTimer::timeout, this, &RecentFiles::write);
     fillMenu();
+}
+
+RecentFiles::~RecentFiles()
+{
+    if (writeLater_.isActive())
+        write();
 }
 
 void RecentFiles::Opened(const std::string& path)
@@ -45,11 +54,17 @@ void RecentFiles::Remove(const std::string& path)
 
 void RecentFiles::store()
 {
+    fillMenu();
+    writeLater_.start();
+}
+
+void RecentFiles::write()
+{
+    writeLater_.stop();
     QVariantList entries;
     for (const std::string& file : list_.Files())
         entries << QByteArray::fromStdString(file);
     settings_.setValue(Key, entries);
-    fillMenu();
 }
 
 void RecentFiles::fillMenu()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSettings>
+#include <QTimer>
 
 #include <functional>
 
@@ -19,6 +20,8 @@ class RecentFiles : public QObject {
 public:
     // `entry` is the menu item whose submenu lists the files.
     RecentFiles(QAction* entry, QObject* parent);
+    // Writes a change still waiting.
+    ~RecentFiles() override;
 
     // A file was opened: it goes to the top. Relative names are kept whole.
     void Opened(const std::string& path);
@@ -30,12 +33,14 @@ public:
 
 private:
     void store();
+    void write();
     void fillMenu();
 
     QAction* entry_;
-    // Kept open, so that a change is written to disk later by the event
-    // loop, not while a file is being opened.
     QSettings settings_;
+    // A change is written a moment later, not while a file is being opened
+    // and the window drawn.
+    QTimer writeLater_;
     RecentList list_;
 };
 

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu's recent files: newest first, each once, eight at most,
-// kept between runs, and an entry whose file is gone says so and leaves.
+// kept between runs and written soon after a change, and an entry whose file is gone says so and leaves.
 #include "RecentFiles.h"
 #include "RecentList.h"
 #include "WindowFixture.h"
 
 #include <QMenu>
+#include <QSettings>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace rastelo::test {
 namespace {
@@ -46,7 +49,19 @@ TEST_F(Recent, OpenedFilesAreKeptBetweenRunsAndAGoneOneLeaves)
     }
     EXPECT_EQ(Entries(), (QStringList{QString::fromStdString("&1 " + b), QString::fromStdString("&2 " + gone),
                                       QString::fromStdString("&3 " + a)}));
-    Start(); // the next run
+    // On disk a moment later, while the window stays open, so that a crash
+    // does not take the list with it.
+    const auto onDisk = [&] {
+        std::ifstream file(QSettings().fileName().toStdString());
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        return text.find(b) != std::string::npos;
+    };
+    for (int waited = 0; waited < 10000 && !onDisk(); waited += 50)
+        QTest::qWait(50);
+    EXPECT_TRUE(onDisk());
+
+    Form.reset(); // this run ends
+    Start();      // and the next one begins
     ASSERT_EQ(Form->Recent->Files(), (std::vector<std::string>{b, gone, a}));
     EXPECT_TRUE(Form->Recent1->isEnabled());
 
