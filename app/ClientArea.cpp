@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace rastelo {
 
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
@@ -31,6 +33,8 @@ void ClientArea::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     painter.drawImage(area, pixels_,
                       QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale));
+    if (FirstPainted)
+        std::exchange(FirstPainted, nullptr)();
 }
 
 void ClientArea::resizeEvent(QResizeEvent* /*event*/)

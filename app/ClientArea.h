@@ -37,6 +37,8 @@ public:
     std::function<void(QMouseEvent*)> MouseReleased;
     std::function<void(QKeyEvent*)> KeyPressed;
     std::function<void()> PointerLeft;
+    // Runs once, after the first picture is on screen.
+    std::function<void()> FirstPainted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

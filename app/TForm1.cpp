@@ -12,6 +12,7 @@
 #include "Pictures.h"
 #include "SourceFormSetting.h"
 #include "CompactMenuBar.h"
+#include "FontWarmUp.h"
 #include "FileIo.h"
 #include "Format.h"
 #include "Geometry.h"
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +69,7 @@ int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
 
 TForm1::TForm1(Dialogs* dialogs)
     : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
-      dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { endDrag(); }),
-      gridFont_(MarginFont())
+      dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { endDrag(); })
 {
     UseCompactMenuBarStyle(); // the program's start has set it already
     setObjectName(QStringLiteral("Form1"));
@@ -83,14 +84,20 @@ TForm1::TForm1(Dialogs* dialogs)
     Client->Background = 0xFF000000u | Colours().BtnFace;
     ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
 
-    Status = new StatusLine(this);
-    statusBar()->addWidget(Status, 1);
-    statusBar()->setSizeGripEnabled(false);
     OverviewWindow = new Overview(this);
     OverviewWindow->Jump = [this](int32_t offset) {
         Guard([&] { ScrollBar1Model.SetPosition(Flags().Descend ? Doc.BufferSize - 1 - offset : offset); });
     };
     createMenus();
+    // What needs no font is built; what measures text waits for the fonts
+    // that another core has been reading meanwhile.
+    WaitForFontWarmUp();
+    gridFont_ = marginFontMemory_.Start();
+    Status = new StatusLine(this);
+    statusBar()->addWidget(Status, 1);
+    statusBar()->setSizeGripEnabled(false);
+    // The narrowest fitted window is 160 pixels wide, frame included.
+    FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     OverviewWindow->VisibilityChanged = [this](bool visible) { Overview1->SetChecked(visible); };
     wireClientArea();
     History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
@@ -225,9 +232,6 @@ void TForm1::createMenus()
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
         top->menu()->setTitle(top->text());
-    // The narrowest fitted window is 160 pixels wide, frame included.
-    FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
-
     auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
         menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
     };
@@ -285,6 +289,17 @@ void TForm1::wireClientArea()
         }
         if (OnMouseMove)
             Guard([&] { OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y())); });
+    };
+    // Start-up took the remembered margin font; once the window is up, the
+    // best one is searched for.
+    Client->FirstPainted = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (const auto better = marginFontMemory_.Recheck(gridFont_)) {
+                gridFont_ = *better;
+                if (OnPaint)
+                    RepaintDirect();
+            }
+        });
     };
     Client->PointerLeft = [this] {
         pointer_.reset();

@@ -7,6 +7,7 @@
 #include "Document.h"
 #include "EditHistory.h"
 #include "FileWatch.h"
+#include "MarginFont.h"
 #include "MenuItem.h"
 #include "ModalWatch.h"
 #include "Navigation.h"
@@ -202,6 +203,7 @@ private:
     // The file changed on disk while edits were unsaved, and they were kept.
     bool outsideChange_ = false;
     QFont gridFont_;
+    RememberedMarginFont marginFontMemory_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

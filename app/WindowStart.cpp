@@ -24,8 +24,7 @@ int RunWindow(const std::vector<std::string>& arguments, const std::function<voi
     QApplication::setApplicationVersion(QString::fromLatin1(Version));
     UseCompactMenuBarStyle();
 
-    fonts.Wait();
-    TForm1 form;
+    TForm1 form; // waits for the fonts when it first needs them
     form.FormCreate(arguments);
     if (beforeShow)
         beforeShow(form);

@@ -7,8 +7,8 @@ namespace rastelo {
 
 // The first text measured makes fontconfig read its configuration, dozens of
 // XML files: the largest single cost of start-up. This reads it on another
-// core while Qt starts. Wait() before the first font is used; until then the
-// two would read it twice.
+// core while Qt starts and the window is built. Every first use of a font
+// waits for it (WaitForFontWarmUp); before that, Qt would read it twice.
 class FontWarmUp {
 public:
     FontWarmUp();
@@ -21,5 +21,8 @@ public:
 private:
     std::thread thread_;
 };
+
+// Waits for the warm-up under way, if there is one.
+void WaitForFontWarmUp();
 
 } // namespace rastelo

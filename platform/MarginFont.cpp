@@ -2,6 +2,7 @@
 #include "MarginFont.h"
 
 #include <QFontMetrics>
+#include <QSettings>
 #include <QString>
 
 #include <algorithm>
@@ -11,43 +12,101 @@ namespace rastelo {
 
 namespace {
 
-// The widest address of `digits` digits in the font: the widest digit
-// repeated, measured by its advance and by its ink, whichever is wider.
-int widestAddress(const QFontMetrics& metrics, int digits)
+// The digit with the widest advance; in most fonts one of A to F.
+QChar widestDigit(const QFontMetrics& metrics)
 {
     QChar widest = QLatin1Char('0');
-    for (const char digit : std::string_view("0123456789ABCDEF"))
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+    int widestAdvance = metrics.horizontalAdvance(widest);
+    for (const char digit : std::string_view("123456789ABCDEF"))
+        if (const int advance = metrics.horizontalAdvance(QLatin1Char(digit)); advance > widestAdvance) {
             widest = QLatin1Char(digit);
+            widestAdvance = advance;
+        }
+    return widest;
+}
+
+// The widest address of `digits` digits in the font: the widest digit
+// repeated, measured by its advance and by its ink, whichever is wider.
+int widestAddress(const QFontMetrics& metrics, QChar widest, int digits)
+{
     const QString address(digits, widest);
     return std::max(metrics.horizontalAdvance(address), metrics.boundingRect(address).right() + 1);
 }
 
-bool fits(const QFont& font)
+// The widest addresses of 8 and 4 digits at the font's size.
+struct Widths {
+    int Eight;
+    int Four;
+    bool Fit() const { return Eight <= 58 - 2 && Four <= 30 - 2; }
+};
+
+Widths widths(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    return widestAddress(metrics, 8) <= 58 - 2 && widestAddress(metrics, 4) <= 30 - 2;
+    const QChar widest = widestDigit(metrics);
+    return {widestAddress(metrics, widest, 8), widestAddress(metrics, widest, 4)};
 }
+
+QFont sized(int pixels)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    // Hex digits need no other font to fill in, and looking for one is slow.
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+const QString RememberedKey = QStringLiteral("marginFontPixels");
 
 } // namespace
 
 // The widest digit decides; in most fonts some of A to F are wider than 8.
 // The first guess scales 11 pixels down by how far the widest address
-// overflows, so that few sizes are loaded at start-up.
+// overflows, so that few sizes are loaded.
 QFont MarginFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    if (fits(font))
+    QFont font = sized(11);
+    const Widths largest = widths(font);
+    if (largest.Fit())
         return font;
-    const int overflowing = widestAddress(QFontMetrics(font), 8);
-    for (int pixels = std::min(10, 11 * 56 / std::max(overflowing, 1)); pixels > 5; --pixels) {
+    for (int pixels = std::min(10, 11 * 56 / std::max(largest.Eight, 1)); pixels > 5; --pixels) {
         font.setPixelSize(pixels);
-        if (fits(font))
+        if (widths(font).Fit())
             break;
     }
     return font;
+}
+
+std::optional<QFont> MarginFontAt(int pixels)
+{
+    if (pixels < 1 || pixels > 11)
+        return std::nullopt;
+    QFont font = sized(pixels);
+    return widths(font).Fit() ? std::optional(font) : std::nullopt;
+}
+
+QFont RememberedMarginFont::Start()
+{
+    if (const auto font = MarginFontAt(QSettings().value(RememberedKey, 0).toInt()))
+        return *font;
+    QFont font = MarginFont();
+    remember(font);
+    return font;
+}
+
+std::optional<QFont> RememberedMarginFont::Recheck(const QFont& shown)
+{
+    QFont font = MarginFont();
+    remember(font);
+    return font.pixelSize() == shown.pixelSize() ? std::nullopt : std::optional(font);
+}
+
+void RememberedMarginFont::remember(const QFont& font)
+{
+    QSettings settings;
+    if (settings.value(RememberedKey).toInt() != font.pixelSize())
+        settings.setValue(RememberedKey, font.pixelSize());
 }
 
 } // namespace rastelo

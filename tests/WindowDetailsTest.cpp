@@ -3,6 +3,7 @@
 // turns, the scroll bar's own menu, whole addresses, a clean empty window,
 // drags that end, the menu bar's keyboard, the first size, a menu bar with
 // every menu in sight, and a go-to box owned by the window.
+#include "MarginFont.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "ScrollBar.h"
@@ -12,6 +13,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -120,6 +122,37 @@ TEST_F(WindowDetails, EveryAddressShowsWholeInItsMargin)
             unclipped.TextRect({0, 1, 200, 12}, 1, 0, address);
             EXPECT_EQ(clipped, free) << address << " loses pixels to the margin's edge";
         }
+    }
+}
+
+// Start-up measures only the margin size remembered from the last start,
+// where it fits; once the window is up, the best size is searched for, kept,
+// and the grid drawn anew in it.
+TEST_F(WindowDetails, TheMarginFontIsRememberedAndCheckedOnceTheWindowIsUp)
+{
+    const int best = MarginFont().pixelSize();
+    struct Case {
+        const char* Remembered;
+        QVariant Pixels;
+        int AtStart;
+    };
+    for (const Case& c : {Case{"nothing", QVariant(), best}, Case{"the best size", best, best},
+                          Case{"a smaller size", best - 2, best - 2}, Case{"a size that overflows", best + 1, best},
+                          Case{"a size out of range", 40, best}, Case{"no number", QStringLiteral("x"), best}}) {
+        QSettings().setValue(QStringLiteral("marginFontPixels"), c.Pixels);
+        Path = Dir.Write("rom.bin", CountingBytes(300));
+        Form = std::make_unique<TForm1>(&Dialogs);
+        EXPECT_EQ(Form->GridFont().pixelSize(), c.AtStart) << "remembering " << c.Remembered;
+        Form->FormCreate({"rastelo", Path});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        for (int waited = 0; waited < 5000 && Form->GridFont().pixelSize() != best; waited += 10)
+            QTest::qWait(10);
+        EXPECT_EQ(Form->GridFont().pixelSize(), best) << "remembering " << c.Remembered;
+        EXPECT_EQ(QSettings().value(QStringLiteral("marginFontPixels")).toInt(), best);
+        const QImage shown = Form->Client->Pixels();
+        Form->RepaintDirect();
+        EXPECT_EQ(Form->Client->Pixels(), shown) << "drawn in the best size, remembering " << c.Remembered;
     }
 }
 
