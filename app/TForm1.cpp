@@ -4,38 +4,28 @@
 #include "AboutBox.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
-#include "RecentFiles.h"
-#include "Overview.h"
-#include "StatusLine.h"
-#include "StatusTexts.h"
-#include "MarginFont.h"
-#include "Pictures.h"
-#include "SourceFormSetting.h"
 #include "CompactMenuBar.h"
-#include "FontWarmUp.h"
 #include "FileIo.h"
+#include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
 #include "GotoOffset.h"
 #include "Guard.h"
+#include "Overview.h"
 #include "Painter.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
+#include "RecentFiles.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
+#include "WindowStatus.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMenuBar>
-#include <QLayout>
-#include <QStatusBar>
-#include <QFileInfo>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 
@@ -84,26 +74,21 @@ TForm1::TForm1(Dialogs* dialogs)
     Client->Background = 0xFF000000u | Colours().BtnFace;
     ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
 
-    OverviewWindow = new Overview(this);
-    OverviewWindow->Jump = [this](int32_t offset) {
-        Guard([&] { ScrollBar1Model.SetPosition(Flags().Descend ? Doc.BufferSize - 1 - offset : offset); });
-    };
     createMenus();
     // What needs no font is built; what measures text waits for the fonts
     // that another core has been reading meanwhile.
     WaitForFontWarmUp();
     gridFont_ = marginFontMemory_.Start();
-    Status = new StatusLine(this);
-    statusBar()->addWidget(Status, 1);
-    statusBar()->setSizeGripEnabled(false);
+    status_ = std::make_unique<WindowStatus>(*this);
+    Status = status_->Line;
+    OverviewWindow = status_->Map;
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
-    OverviewWindow->VisibilityChanged = [this](bool visible) { Overview1->SetChecked(visible); };
     wireClientArea();
     History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
     History.StateChanged = [this] {
         updateHistoryItems();
-        updateStatus();
+        status_->Update();
     };
     Watch.Changed = [this] { Guard([this] { FileChangedOnDisk(); }); };
     // Nothing is reloaded under an open box or a drag; the report waits.
@@ -127,141 +112,8 @@ TForm1::~TForm1()
     History.Restored = nullptr;
     Watch.Changed = nullptr;
     Watch.Stop();
-}
-
-void TForm1::createMenus()
-{
-    auto item = [this](const char* name, const char* caption, QKeySequence key = {}, const char* keyText = "") {
-        return new MenuItem(this, q(name), q(caption), key, q(keyText));
-    };
-    auto submenu = [this](MenuItem* owner) {
-        auto* menu = new QMenu(this);
-        menu->setObjectName(owner->objectName() + QStringLiteral("Menu"));
-        owner->setMenu(menu);
-        return menu;
-    };
-
-    Open1 = item("Open1", "&File");
-    Open2 = item("Open2", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), "Ctrl+O");
-    Recent1 = item("Recent1", "Recent files");
-    Reload1 = item("Reload1", "&Reload", QKeySequence(Qt::Key_F5), "F5");
-    Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
-    Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
-    Export1 = item("Export1", "Export picture...", QKeySequence(Qt::CTRL | Qt::Key_E), "Ctrl+E");
-    Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
-
-    Edit1 = item("Edit1", "&Edit");
-    Undo1 = item("Undo1", "&Undo", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+Backspace");
-    Redo1 = item("Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), "Ctrl+Y");
-    // Shift+Ctrl+Z redoes too; Ctrl+Z itself stays Sync offsets.
-    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z)});
-    Copypicture1 = item("Copypicture1", "Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C");
-    Copysource1 = item("Copysource1", "Copy as source", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C), "Shift+Ctrl+C");
-    SourceAsm1 = item("SourceAsm1", "Source as assembler");
-    SourceC1 = item("SourceC1", "Source as C");
-
-    View1 = item("View1", "&View");
-    Stretch1 = item("Stretch1", "Stretch", QKeySequence(Qt::CTRL | Qt::Key_T), "Ctrl+T");
-    Ascend1 = item("Ascend1", "Ascend", QKeySequence(Qt::CTRL | Qt::Key_A), "Ctrl+A");
-    Desend1 = item("Desend1", "Descend", QKeySequence(Qt::CTRL | Qt::Key_D), "Ctrl+D");
-    Invert1 = item("Invert1", "Invert", QKeySequence(Qt::CTRL | Qt::Key_I), "Ctrl+I");
-    Mirror1 = item("Mirror1", "Mirror", QKeySequence(Qt::CTRL | Qt::Key_M), "Ctrl+M");
-    Playfield1 = item("Playfield1", "Playfield mode", QKeySequence(Qt::CTRL | Qt::Key_P), "Ctrl+P");
-    Width1 = item("Width1", "Byte width");
-    Statusbar1 = item("Statusbar1", "Status bar");
-    Overview1 = item("Overview1", "Overview", QKeySequence(Qt::Key_F2), "F2");
-
-    Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
-    N1 = item("N1", "&1 Byte");
-    N2 = item("N2", "&2 Bytes");
-    N3 = item("N3", "&3 Bytes");
-    N4 = item("N4", "&4 Bytes");
-    N5 = item("N5", "&5 Bytes");
-    N6 = item("N6", "&6 Bytes");
-
-    Options1 = item("Options1", "Options");
-    Goto1 = item("Goto1", "Goto address", QKeySequence(Qt::CTRL | Qt::Key_G), "Ctrl+G");
-    Bitmode = item("Bitmode", "Toggle bit mode", QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B");
-    Syncoffsets1 = item("Syncoffsets1", "Sync offsets", QKeySequence(Qt::CTRL | Qt::Key_Z), "Ctrl+Z");
-    About1 = item("About1", "&About");
-
-    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode})
-        check->MakeCheckItem();
-    Ascend1->MakeRadioItem(directionGroup_);
-    Desend1->MakeRadioItem(directionGroup_);
-    Ascend1->SetChecked(true);
-    int tag = 1;
-    for (MenuItem* width : {N1, N2, N3, N4, N5, N6}) {
-        width->MakeRadioItem(widthGroup_);
-        width->Tag = tag++;
-    }
-    N1->SetChecked(true);
-
-    QMenu* file = submenu(Open1);
-    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
-    submenu(Recent1);
-    Recent = new RecentFiles(Recent1, this);
-    Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
-    QMenu* edit = submenu(Edit1);
-    edit->addActions({Undo1, Redo1});
-    edit->addSeparator();
-    edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
-    SourceAsm1->MakeRadioItem(sourceGroup_);
-    SourceC1->MakeRadioItem(sourceGroup_);
-    (StoredSourceForm() == SourceForm::C ? SourceC1 : SourceAsm1)->SetChecked(true);
-    QMenu* view = submenu(View1);
-    view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
-    view->addSeparator();
-    view->addActions({Statusbar1, Overview1});
-    Overview1->MakeCheckItem();
-    Statusbar1->MakeCheckItem();
-    Statusbar1->SetChecked(true);
-    QMenu* width = submenu(Width1);
-    width->addActions({N1, N2, N3, N4, N5, N6});
-    QMenu* options = submenu(Options1);
-    options->addActions({Goto1, Bitmode, Syncoffsets1});
-    menuBar()->addActions({Open1, Edit1, View1, Options1, About1});
-    // Never shown in a menu, yet its key works: it belongs to the window.
-    addAction(Nshortcut);
-
-    AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
-    AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
-    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
-    AssignAccessKeys({N1, N2, N3, N4, N5, N6});
-    AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
-    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
-        top->menu()->setTitle(top->text());
-    auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
-        menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
-    };
-    on(Open2, &TForm1::Open2Click);
-    on(Reload1, &TForm1::Reload1Click);
-    on(Undo1, &TForm1::Undo1Click);
-    on(Export1, &TForm1::Export1Click);
-    on(Copypicture1, &TForm1::Copypicture1Click);
-    on(Copysource1, &TForm1::Copysource1Click);
-    on(SourceAsm1, &TForm1::SourceAsm1Click);
-    on(SourceC1, &TForm1::SourceAsm1Click);
-    on(Redo1, &TForm1::Redo1Click);
-    on(Save1, &TForm1::Save1Click);
-    on(Saveas1, &TForm1::Saveas1Click);
-    on(Exit1, &TForm1::Exit1Click);
-    on(Stretch1, &TForm1::Stretch1Click);
-    on(Ascend1, &TForm1::Ascend1Click);
-    on(Desend1, &TForm1::Ascend1Click);
-    on(Invert1, &TForm1::Invert1Click);
-    on(Playfield1, &TForm1::Invert1Click);
-    on(Mirror1, &TForm1::Mirror1Click);
-    on(Statusbar1, &TForm1::Statusbar1Click);
-    on(Overview1, &TForm1::Overview1Click);
-    for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
-        on(widthItem, &TForm1::N1Click);
-    on(Nshortcut, &TForm1::NshortcutClick);
-    on(Goto1, &TForm1::Goto1Click);
-    on(Bitmode, &TForm1::BitmodeClick);
-    on(Syncoffsets1, &TForm1::Syncoffsets1Click);
-    on(About1, &TForm1::About1Click);
+    OverviewWindow->VisibilityChanged = nullptr;
+    OverviewWindow->Jump = nullptr;
 }
 
 void TForm1::wireClientArea()
@@ -280,11 +132,10 @@ void TForm1::wireClientArea()
     Client->MousePressed = buttonEvent(OnMouseDown);
     Client->MouseReleased = buttonEvent(OnMouseUp);
     Client->MouseMoved = [this](QMouseEvent* e) {
-        pointer_ = QPoint(pixel(e->position().x()), pixel(e->position().y()));
+        status_->PointerAt(QPoint(pixel(e->position().x()), pixel(e->position().y())));
         // A move with no button held means the release went elsewhere.
         if (e->buttons() == Qt::NoButton) {
             endDrag();
-            updatePointerStatus();
             return;
         }
         if (OnMouseMove)
@@ -301,10 +152,7 @@ void TForm1::wireClientArea()
             }
         });
     };
-    Client->PointerLeft = [this] {
-        pointer_.reset();
-        updatePointerStatus();
-    };
+    Client->PointerLeft = [this] { status_->PointerAt(std::nullopt); };
     Client->KeyPressed = [this](QKeyEvent* e) {
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
@@ -371,7 +219,7 @@ void TForm1::ResetDocument()
     Watch.Stop();
     outsideChange_ = false;
     Doc.Reset();
-    rebuildOverview();
+    status_->Rebuild();
     setFileItemsEnabled(false);
     ScrollBar1Model.SetEnabled(false);
     // The next repaint shows only the background, not the last grid.
@@ -402,7 +250,7 @@ void TForm1::LoadFile()
     ScrollBar1Model.SetEnabled(true);
     Watch.Follow(OpenDialog1.FileName);
     Recent->Opened(OpenDialog1.FileName);
-    rebuildOverview();
+    status_->Rebuild();
     RunResizeProcedure();
 }
 
@@ -433,7 +281,7 @@ void TForm1::SaveFile()
     outsideChange_ = false;
     History.MarkSaved();
     Watch.Follow(OpenDialog1.FileName);
-    updateStatus();
+    status_->Update();
 }
 
 std::string TForm1::changedOnDiskText() const
@@ -451,7 +299,7 @@ void TForm1::ReloadFile()
     History.Clear();
     outsideChange_ = false;
     Watch.TakeAsKnown();
-    rebuildOverview();
+    status_->Rebuild();
     // The view stays as it was; the fitting clamps the position into the new range.
     RunResizeProcedure();
 }
@@ -492,44 +340,6 @@ void TForm1::Redo1Click(MenuItem* /*sender*/)
     History.Redo();
 }
 
-// ---- pictures and source out ------------------------------------------------
-
-void TForm1::Export1Click(MenuItem* /*sender*/)
-{
-    if (Doc.BufferSize == 0)
-        return;
-    const std::string name = FolderOf(OpenDialog1.FileName) + ExtractFileName(OpenDialog1.FileName) + ".png";
-    const auto chosen = dialogs_.ExportFileName(ExportFilter, name);
-    if (!chosen)
-        return;
-    const auto& [path, form] = *chosen;
-    if (form == 0)
-        WritePng(Client->Pixels(), path);
-    else
-        WritePng(BitsPicture(Doc, View, Flags(), form == 1 ? std::max(VisibleRows(), 1) : Doc.BufferSize), path);
-}
-
-void TForm1::Copypicture1Click(MenuItem* /*sender*/)
-{
-    if (Doc.BufferSize != 0)
-        QGuiApplication::clipboard()->setImage(Client->Pixels());
-}
-
-void TForm1::Copysource1Click(MenuItem* /*sender*/)
-{
-    if (Doc.BufferSize == 0)
-        return;
-    const SourceForm form = SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler;
-    QGuiApplication::clipboard()->setText(
-        QString::fromStdString(SourceText(Doc, View, Flags().Descend, std::max(VisibleRows(), 1), form)));
-}
-
-void TForm1::SourceAsm1Click(MenuItem* sender)
-{
-    sender->SetChecked(true);
-    StoreSourceForm(sender == SourceC1 ? SourceForm::C : SourceForm::Assembler);
-}
-
 void TForm1::showRestored(std::span<const ByteChange> changes)
 {
     const bool descend = Flags().Descend;
@@ -538,13 +348,7 @@ void TForm1::showRestored(std::span<const ByteChange> changes)
         const int32_t first = changes.front().Offset;
         ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - first : first);
     }
-    if (OverviewWindow->isVisible()) {
-        if (changes.size() > 4096)
-            rebuildOverview();
-        else
-            for (const ByteChange& change : changes)
-                OverviewWindow->ByteChanged(Doc.Bytes(), change.Offset);
-    }
+    status_->BytesRestored(changes);
     RepaintDirect();
 }
 
@@ -554,71 +358,8 @@ void TForm1::RepaintDirect()
 {
     if (OnPaint)
         OnPaint();
-    updateStatus();
-    outlineOverview();
-}
-
-void TForm1::Overview1Click(MenuItem* /*sender*/)
-{
-    if (OverviewWindow->isVisible()) {
-        OverviewWindow->hide();
-        return;
-    }
-    OverviewWindow->Build(Doc.Bytes());
-    OverviewWindow->move(frameGeometry().topRight() + QPoint(8, 0));
-    OverviewWindow->show();
-    outlineOverview();
-}
-
-void TForm1::rebuildOverview()
-{
-    // A hidden overview is drawn when it is shown.
-    if (!OverviewWindow->isVisible())
-        return;
-    OverviewWindow->Build(Doc.Bytes());
-    outlineOverview();
-}
-
-void TForm1::outlineOverview()
-{
-    if (!OverviewWindow->isVisible())
-        return;
-    std::vector<std::pair<int32_t, int32_t>> ranges;
-    if (Doc.BufferSize != 0)
-        for (int32_t c = 0; c < View.ByteWidth; ++c)
-            ranges.emplace_back(ByteOffsetAt(View, Flags().Descend, Doc.BufferSize, c, 0), std::max(VisibleRows(), 1));
-    OverviewWindow->SetShown(std::move(ranges), Flags().Descend, Doc.BufferSize);
-}
-
-void TForm1::updateStatus()
-{
-    if (!Status->isVisible())
-        return;
-    updatePointerStatus();
-    Status->SetRest(QString::fromStdString(ColumnsText(Doc, View, Flags())), Doc.Modified);
-    const QString saveName = Doc.BufferSize ? QFileInfo(QtPath(OpenDialog1.FileName)).absoluteFilePath() : QString();
-    if (Status->toolTip() != saveName)
-        Status->setToolTip(saveName);
-}
-
-void TForm1::updatePointerStatus()
-{
-    if (!Status->isVisible())
-        return;
-    std::optional<std::string> text;
-    if (pointer_)
-        text = PointerText(Doc, View, Flags(), ClientHeight(), pointer_->x(), pointer_->y());
-    Status->SetPointer(text ? QString::fromStdString(*text) : QString());
-}
-
-void TForm1::Statusbar1Click(MenuItem* /*sender*/)
-{
-    Statusbar1->SetChecked(!Statusbar1->Checked());
-    // The bar's height comes from the client area; the resize that follows
-    // fits the rows and the scroll range to what is left.
-    statusBar()->setVisible(Statusbar1->Checked());
-    layout()->activate();
-    updateStatus();
+    status_->Update();
+    status_->Outline();
 }
 
 void TForm1::RunResizeProcedure()
@@ -771,8 +512,7 @@ void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
     if (const auto edit = EditBitAt(Drag, Doc, View, Flags(), ClientHeight(), x, y)) {
         History.Record(edit->Offset, edit->Before, edit->After);
-        if (OverviewWindow->isVisible())
-            OverviewWindow->ByteChanged(Doc.Bytes(), edit->Offset);
+        status_->ByteChanged(edit->Offset);
         RepaintDirect();
     }
 }

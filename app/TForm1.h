@@ -32,6 +32,7 @@ namespace rastelo {
 
 class ClientArea;
 class StatusLine;
+class WindowStatus;
 class Overview;
 class RecentFiles;
 class ScrollBar;
@@ -44,10 +45,6 @@ struct FileDialogState {
 
 inline constexpr const char* FileFilter = "Binary files (*.bin;*.a26)|*.bin;*.a26|Any file (*.*)|*.*";
 inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
-// The export dialog's forms, in this order.
-inline constexpr const char* ExportFilter = "PNG picture as shown (*.png)|*.png|"
-                                            "PNG bits only, rows on screen (*.png)|*.png|"
-                                            "PNG bits only, whole file (*.png)|*.png";
 
 // The main window. It owns all state: the document, the view settings, the
 // drag, the scroll position (its scroll bar's) and the option flags (its
@@ -137,10 +134,6 @@ public:
     // A file of the recent files chosen: opened as if chosen in the open dialog.
     void OpenRecent(const std::string& name);
     void Undo1Click(MenuItem* sender);
-    void Export1Click(MenuItem* sender);
-    void Copypicture1Click(MenuItem* sender);
-    void Copysource1Click(MenuItem* sender);
-    void SourceAsm1Click(MenuItem* sender);
     void Redo1Click(MenuItem* sender);
     void Save1Click(MenuItem* sender);
     void Saveas1Click(MenuItem* sender);
@@ -149,8 +142,6 @@ public:
     void Ascend1Click(MenuItem* sender);
     void Invert1Click(MenuItem* sender);
     void Mirror1Click(MenuItem* sender);
-    void Statusbar1Click(MenuItem* sender);
-    void Overview1Click(MenuItem* sender);
     void N1Click(MenuItem* sender);
     void NshortcutClick(MenuItem* sender);
     void Goto1Click(MenuItem* sender);
@@ -173,14 +164,6 @@ private:
     void wireClientArea();
     void setFileItemsEnabled(bool enabled);
     void updateHistoryItems();
-    // The status bar: the byte under the pointer, the columns' top offsets,
-    // the unsaved state and the name Save writes to.
-    void updateStatus();
-    void updatePointerStatus();
-    // The overview: drawn anew after a load, a byte after an edit, and the
-    // shown rows' outline after every repaint.
-    void rebuildOverview();
-    void outlineOverview();
     // After an undo or redo: brings the restored bytes into sight and repaints.
     void showRestored(std::span<const ByteChange> changes);
     std::string changedOnDiskText() const;
@@ -199,11 +182,11 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
     bool initialSizePending_ = true;
-    std::optional<QPoint> pointer_; // over the client area, while known
     // The file changed on disk while edits were unsaved, and they were kept.
     bool outsideChange_ = false;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
+    std::unique_ptr<WindowStatus> status_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's menu table: every item with its name, caption and key,
+// the menus they sit in, their access keys and what each one runs.
+#include "TForm1.h"
+
+#include "ClientArea.h"
+#include "PictureCommands.h"
+#include "RecentFiles.h"
+#include "SourceFormSetting.h"
+#include "WindowStatus.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace rastelo {
+
+namespace {
+
+QString q(const char* text) { return QString::fromUtf8(text); }
+
+} // namespace
+
+void TForm1::createMenus()
+{
+    auto item = [this](const char* name, const char* caption, QKeySequence key = {}, const char* keyText = "") {
+        return new MenuItem(this, q(name), q(caption), key, q(keyText));
+    };
+    auto submenu = [this](MenuItem* owner) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(owner->objectName() + QStringLiteral("Menu"));
+        owner->setMenu(menu);
+        return menu;
+    };
+
+    Open1 = item("Open1", "&File");
+    Open2 = item("Open2", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), "Ctrl+O");
+    Recent1 = item("Recent1", "Recent files");
+    Reload1 = item("Reload1", "&Reload", QKeySequence(Qt::Key_F5), "F5");
+    Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
+    Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
+    Export1 = item("Export1", "Export picture...", QKeySequence(Qt::CTRL | Qt::Key_E), "Ctrl+E");
+    Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
+
+    Edit1 = item("Edit1", "&Edit");
+    Undo1 = item("Undo1", "&Undo", QKeySequence(Qt::ALT | Qt::Key_Backspace), "Alt+Backspace");
+    Redo1 = item("Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), "Ctrl+Y");
+    // Shift+Ctrl+Z redoes too; Ctrl+Z itself stays Sync offsets.
+    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z)});
+    Copypicture1 = item("Copypicture1", "Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C");
+    Copysource1 = item("Copysource1", "Copy as source", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C), "Shift+Ctrl+C");
+    SourceAsm1 = item("SourceAsm1", "Source as assembler");
+    SourceC1 = item("SourceC1", "Source as C");
+
+    View1 = item("View1", "&View");
+    Stretch1 = item("Stretch1", "Stretch", QKeySequence(Qt::CTRL | Qt::Key_T), "Ctrl+T");
+    Ascend1 = item("Ascend1", "Ascend", QKeySequence(Qt::CTRL | Qt::Key_A), "Ctrl+A");
+    Desend1 = item("Desend1", "Descend", QKeySequence(Qt::CTRL | Qt::Key_D), "Ctrl+D");
+    Invert1 = item("Invert1", "Invert", QKeySequence(Qt::CTRL | Qt::Key_I), "Ctrl+I");
+    Mirror1 = item("Mirror1", "Mirror", QKeySequence(Qt::CTRL | Qt::Key_M), "Ctrl+M");
+    Playfield1 = item("Playfield1", "Playfield mode", QKeySequence(Qt::CTRL | Qt::Key_P), "Ctrl+P");
+    Width1 = item("Width1", "Byte width");
+    Statusbar1 = item("Statusbar1", "Status bar");
+    Overview1 = item("Overview1", "Overview", QKeySequence(Qt::Key_F2), "F2");
+
+    Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
+    N1 = item("N1", "&1 Byte");
+    N2 = item("N2", "&2 Bytes");
+    N3 = item("N3", "&3 Bytes");
+    N4 = item("N4", "&4 Bytes");
+    N5 = item("N5", "&5 Bytes");
+    N6 = item("N6", "&6 Bytes");
+
+    Options1 = item("Options1", "Options");
+    Goto1 = item("Goto1", "Goto address", QKeySequence(Qt::CTRL | Qt::Key_G), "Ctrl+G");
+    Bitmode = item("Bitmode", "Toggle bit mode", QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B");
+    Syncoffsets1 = item("Syncoffsets1", "Sync offsets", QKeySequence(Qt::CTRL | Qt::Key_Z), "Ctrl+Z");
+    About1 = item("About1", "&About");
+
+    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode})
+        check->MakeCheckItem();
+    Ascend1->MakeRadioItem(directionGroup_);
+    Desend1->MakeRadioItem(directionGroup_);
+    Ascend1->SetChecked(true);
+    int tag = 1;
+    for (MenuItem* width : {N1, N2, N3, N4, N5, N6}) {
+        width->MakeRadioItem(widthGroup_);
+        width->Tag = tag++;
+    }
+    N1->SetChecked(true);
+
+    QMenu* file = submenu(Open1);
+    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
+    submenu(Recent1);
+    Recent = new RecentFiles(Recent1, this);
+    Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
+    QMenu* edit = submenu(Edit1);
+    edit->addActions({Undo1, Redo1});
+    edit->addSeparator();
+    edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
+    SourceAsm1->MakeRadioItem(sourceGroup_);
+    SourceC1->MakeRadioItem(sourceGroup_);
+    (StoredSourceForm() == SourceForm::C ? SourceC1 : SourceAsm1)->SetChecked(true);
+    QMenu* view = submenu(View1);
+    view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
+    view->addSeparator();
+    view->addActions({Statusbar1, Overview1});
+    Overview1->MakeCheckItem();
+    Statusbar1->MakeCheckItem();
+    Statusbar1->SetChecked(true);
+    QMenu* width = submenu(Width1);
+    width->addActions({N1, N2, N3, N4, N5, N6});
+    QMenu* options = submenu(Options1);
+    options->addActions({Goto1, Bitmode, Syncoffsets1});
+    menuBar()->addActions({Open1, Edit1, View1, Options1, About1});
+    // Never shown in a menu, yet its key works: it belongs to the window.
+    addAction(Nshortcut);
+
+    AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
+    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
+    AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
+    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
+    AssignAccessKeys({N1, N2, N3, N4, N5, N6});
+    AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
+    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
+        top->menu()->setTitle(top->text());
+    auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
+        menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
+    };
+    on(Open2, &TForm1::Open2Click);
+    on(Reload1, &TForm1::Reload1Click);
+    on(Undo1, &TForm1::Undo1Click);
+    on(Redo1, &TForm1::Redo1Click);
+    on(Save1, &TForm1::Save1Click);
+    on(Saveas1, &TForm1::Saveas1Click);
+    on(Exit1, &TForm1::Exit1Click);
+    on(Stretch1, &TForm1::Stretch1Click);
+    on(Ascend1, &TForm1::Ascend1Click);
+    on(Desend1, &TForm1::Ascend1Click);
+    on(Invert1, &TForm1::Invert1Click);
+    on(Playfield1, &TForm1::Invert1Click);
+    on(Mirror1, &TForm1::Mirror1Click);
+    for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
+        on(widthItem, &TForm1::N1Click);
+    on(Nshortcut, &TForm1::NshortcutClick);
+    on(Goto1, &TForm1::Goto1Click);
+    on(Bitmode, &TForm1::BitmodeClick);
+    on(Syncoffsets1, &TForm1::Syncoffsets1Click);
+    on(About1, &TForm1::About1Click);
+
+    // The commands beyond the window's own go to their homes.
+    auto run = [this](MenuItem* menuItem, std::function<void()> command) {
+        menuItem->OnClick = [this, command](MenuItem*) { Guard(command); };
+    };
+    auto shown = [this]() -> ShownView {
+        return {Doc, View, Flags(), std::max(VisibleRows(), 1), Client->Pixels()};
+    };
+    run(Export1, [this, shown] { ExportPicture(dialogs_, OpenDialog1.FileName, shown()); });
+    run(Copypicture1, [shown] { CopyPicture(shown()); });
+    run(Copysource1, [this, shown] { CopySource(shown(), SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler); });
+    for (MenuItem* form : {SourceAsm1, SourceC1})
+        run(form, [this, form] {
+            form->SetChecked(true);
+            StoreSourceForm(form == SourceC1 ? SourceForm::C : SourceForm::Assembler);
+        });
+    run(Statusbar1, [this] { status_->ToggleBar(); });
+    run(Overview1, [this] { status_->ToggleOverview(); });
+}
+
+} // namespace rastelo

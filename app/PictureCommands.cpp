@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PictureCommands.h"
+
+#include "Dialogs.h"
+#include "FileIo.h"
+#include "Pictures.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace rastelo {
+
+void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownView& shown)
+{
+    if (shown.Doc.BufferSize == 0)
+        return;
+    const auto chosen = dialogs.ExportFileName(ExportFilter, FolderOf(fileName) + ExtractFileName(fileName) + ".png");
+    if (!chosen)
+        return;
+    const auto& [path, form] = *chosen;
+    if (form == 0)
+        WritePng(shown.Picture, path);
+    else
+        WritePng(BitsPicture(shown.Doc, shown.View, shown.Flags, form == 1 ? shown.Rows : shown.Doc.BufferSize), path);
+}
+
+void CopyPicture(const ShownView& shown)
+{
+    if (shown.Doc.BufferSize != 0)
+        QGuiApplication::clipboard()->setImage(shown.Picture);
+}
+
+void CopySource(const ShownView& shown, SourceForm form)
+{
+    if (shown.Doc.BufferSize != 0)
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(SourceText(shown.Doc, shown.View, shown.Flags.Descend, shown.Rows, form)));
+}
+
+} // namespace rastelo

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Document.h"
+#include "SourceText.h"
+#include "ViewSettings.h"
+
+#include <QImage>
+
+#include <string>
+
+namespace rastelo {
+
+class Dialogs;
+
+// The export dialog's forms, in this order.
+inline constexpr const char* ExportFilter = "PNG picture as shown (*.png)|*.png|"
+                                            "PNG bits only, rows on screen (*.png)|*.png|"
+                                            "PNG bits only, whole file (*.png)|*.png";
+
+// What the picture and source commands work on: the window's document and
+// view as they stand.
+struct ShownView {
+    const Document& Doc;
+    const ViewSettings& View;
+    ViewFlags Flags;
+    int32_t Rows;          // whole rows on screen, at least 1
+    const QImage& Picture; // the client area, pixel for pixel
+};
+
+// Export picture...: asks for a name and one of the three forms (as shown,
+// bits only for the rows on screen, bits only for the whole file) and writes
+// the PNG. `fileName` is the loaded file's; the picture is offered beside it.
+void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownView& shown);
+// Copy picture: the client area to the clipboard.
+void CopyPicture(const ShownView& shown);
+// Copy as source: the rows on screen as assembler or C source text.
+void CopySource(const ShownView& shown, SourceForm form);
+
+} // namespace rastelo

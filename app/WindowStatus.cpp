@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WindowStatus.h"
+
+#include "Geometry.h"
+#include "Overview.h"
+#include "QtDialogs.h"
+#include "StatusLine.h"
+#include "StatusTexts.h"
+#include "TForm1.h"
+
+#include <QFileInfo>
+#include <QLayout>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace rastelo {
+
+WindowStatus::WindowStatus(TForm1& form)
+    : Line(new StatusLine(&form)), Map(new Overview(&form)), form_(form)
+{
+    form.statusBar()->addWidget(Line, 1);
+    form.statusBar()->setSizeGripEnabled(false);
+    Map->Jump = [&form](int32_t offset) {
+        form.Guard([&] {
+            form.ScrollBar1Model.SetPosition(form.Flags().Descend ? form.Doc.BufferSize - 1 - offset : offset);
+        });
+    };
+    Map->VisibilityChanged = [&form](bool visible) { form.Overview1->SetChecked(visible); };
+}
+
+void WindowStatus::Update()
+{
+    if (!Line->isVisible())
+        return;
+    showPointer();
+    const Document& doc = form_.Doc;
+    Line->SetRest(QString::fromStdString(ColumnsText(doc, form_.View, form_.Flags())), doc.Modified);
+    const QString saveName =
+        doc.BufferSize ? QFileInfo(QtPath(form_.OpenDialog1.FileName)).absoluteFilePath() : QString();
+    if (Line->toolTip() != saveName)
+        Line->setToolTip(saveName);
+}
+
+void WindowStatus::PointerAt(std::optional<QPoint> pointer)
+{
+    pointer_ = pointer;
+    showPointer();
+}
+
+void WindowStatus::showPointer()
+{
+    if (!Line->isVisible())
+        return;
+    std::optional<std::string> text;
+    if (pointer_)
+        text = PointerText(form_.Doc, form_.View, form_.Flags(), form_.ClientHeight(), pointer_->x(), pointer_->y());
+    Line->SetPointer(text ? QString::fromStdString(*text) : QString());
+}
+
+void WindowStatus::Rebuild()
+{
+    if (!Map->isVisible())
+        return;
+    Map->Build(form_.Doc.Bytes());
+    Outline();
+}
+
+void WindowStatus::ByteChanged(int32_t offset)
+{
+    if (Map->isVisible())
+        Map->ByteChanged(form_.Doc.Bytes(), offset);
+}
+
+void WindowStatus::BytesRestored(std::span<const ByteChange> changes)
+{
+    if (!Map->isVisible())
+        return;
+    if (changes.size() > 4096) {
+        Rebuild();
+        return;
+    }
+    for (const ByteChange& change : changes)
+        Map->ByteChanged(form_.Doc.Bytes(), change.Offset);
+}
+
+void WindowStatus::Outline()
+{
+    if (!Map->isVisible())
+        return;
+    const Document& doc = form_.Doc;
+    const bool descend = form_.Flags().Descend;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    if (doc.BufferSize != 0)
+        for (int32_t c = 0; c < form_.View.ByteWidth; ++c)
+            ranges.emplace_back(ByteOffsetAt(form_.View, descend, doc.BufferSize, c, 0),
+                                std::max(form_.VisibleRows(), 1));
+    Map->SetShown(std::move(ranges), descend, doc.BufferSize);
+}
+
+void WindowStatus::ToggleBar()
+{
+    MenuItem* item = form_.Statusbar1;
+    item->SetChecked(!item->Checked());
+    // The bar's height comes from the client area; the resize that follows
+    // fits the rows and the scroll range to what is left.
+    form_.statusBar()->setVisible(item->Checked());
+    form_.layout()->activate();
+    Update();
+}
+
+void WindowStatus::ToggleOverview()
+{
+    if (Map->isVisible()) {
+        Map->hide();
+        return;
+    }
+    Map->Build(form_.Doc.Bytes());
+    Map->move(form_.frameGeometry().topRight() + QPoint(8, 0));
+    Map->show();
+    Outline();
+}
+
+} // namespace rastelo
