@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -20,6 +21,10 @@ namespace rastelo::test {
 // A real main window with scripted boxes, shown on the offscreen platform.
 class WindowTest : public ::testing::Test {
 protected:
+    // Each test starts from empty settings, also when one process runs them
+    // all.
+    WindowTest() { QSettings().clear(); }
+
     ScriptedDialogs Dialogs;
     TempDir Dir;
     std::unique_ptr<TForm1> Form;
