@@ -11,7 +11,11 @@
 #include <QImage>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +180,39 @@ TEST(CommandLine, AMissingFileOpensTheEmptyWindowWithOneLineSayingWhy)
     TempDir dir;
     const ProgramRun run = Rastelo({"missing.bin"}, dir.Path(), true);
     EXPECT_EQ(run.Err, "rastelo: missing.bin: File not found\n");
+}
+
+// The whole windowed start: fonts warmed on another core, the window, the
+// file loaded. Once the event loop runs, the file joins the recent files on
+// disk; a start that hung would never write them.
+TEST(CommandLine, TheWindowOpensTheFileAndRunsItsEventLoop)
+{
+    TempDir dir;
+    const std::string rom = dir.Write("rom.bin", {1, 2, 3});
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr) << "the tests keep their settings in a folder of their own";
+    const std::string settings = std::string(config) + "/Rastelo/Rastelo.conf";
+    std::filesystem::remove(settings);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(RASTELO_BINARY, RASTELO_BINARY, rom.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto remembered = [&] {
+        std::ifstream file(settings);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        return text.find(rom) != std::string::npos;
+    };
+    for (int waited = 0; waited < 20000 && !remembered(); waited += 50)
+        ::usleep(50 * 1000);
+    const bool found = remembered();
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(found) << "no recent file in " << settings;
 }
 
 TEST(CommandLine, TheReaderKeepsTheFileAsTypedAndOnlyTheFirst)
