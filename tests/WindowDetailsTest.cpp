@@ -252,6 +252,10 @@ TEST_F(WindowDetails, EveryMenuIsInSightAtEveryFittedWidth)
         }
         const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
         EXPECT_TRUE(!more || !more->isVisible()) << "no overflow button";
+        // Its icon is read only when drawn, but it is there to draw.
+        ASSERT_NE(more, nullptr);
+        EXPECT_FALSE(more->icon().pixmap(16).isNull());
+        EXPECT_FALSE(more->icon().availableSizes().isEmpty());
         EXPECT_EQ(Form->VisibleRows(), Form->ClientHeight() / 12);
     }
 }
