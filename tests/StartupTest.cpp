@@ -31,6 +31,33 @@ protected:
     }
 };
 
+// Nothing is drawn before the window is shown, and its first paint shows the
+// file: the grid, exactly as a repaint draws it.
+TEST_F(Startup, TheFirstPictureShowsTheFile)
+{
+    struct Paints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    Path = Dir.Write("rom.bin", CountingBytes(300));
+    Form = std::make_unique<TForm1>(&Dialogs);
+    Form->Client->installEventFilter(&paints);
+    Form->FormCreate({"rastelo", Path});
+    Form->show();
+    for (int waited = 0; waited < 5000 && paints.Count == 0; waited += 10)
+        QTest::qWait(10);
+    ASSERT_GT(paints.Count, 0);
+    const QImage first = Form->Client->Pixels();
+    EXPECT_EQ(ShownByte(0, 0), 0);
+    EXPECT_EQ(ShownByte(0, 5), 5);
+    Form->RepaintDirect();
+    EXPECT_EQ(Form->Client->Pixels(), first);
+}
+
 TEST_F(Startup, ArgumentsThatLoadNothingShowNoMessage)
 {
     const std::string directory = Dir.Path().string();
