@@ -116,20 +116,21 @@ void RunStartupComparison(const char* self, const std::vector<std::pair<std::str
     if (::mkdtemp(config) == nullptr)
         return;
     setenv("XDG_CONFIG_HOME", config, 1);
-    std::vector<Sample> bare;
-    std::vector<std::vector<Sample>> program(files.size());
-    for (int i = 0; i < runs; ++i) {
-        bare.push_back(runChild(self, "bare", ""));
-        for (size_t f = 0; f < files.size(); ++f)
-            program[f].push_back(runChild(self, "rastelo", files[f].first));
-    }
-    const Sample b = median(bare);
-    std::printf("\nstart to first picture, median of %d fresh processes; bare Qt main window: %.1f ms, peak %.1f MiB\n",
-                runs, b.Ms, b.PeakMiB);
-    for (size_t f = 0; f < files.size(); ++f) {
-        const Sample p = median(program[f]);
-        std::printf("Rastelo on %-40s %8.1f ms, ratio %6.3f; peak %.1f MiB = file + %.1f MiB\n",
-                    files[f].first.c_str(), p.Ms, p.Ms / b.Ms, p.PeakMiB, p.PeakMiB - files[f].second);
+    std::printf("\nstart to first picture, median of %d fresh processes taking turns with a bare Qt main window\n",
+                runs);
+    // Each file against bare windows of its own turns: a big file's load
+    // leaves the machine slower for a while, and that must not weigh on
+    // another file's figure.
+    for (const auto& [file, fileMiB] : files) {
+        std::vector<Sample> bare, program;
+        for (int i = 0; i < runs; ++i) {
+            bare.push_back(runChild(self, "bare", ""));
+            program.push_back(runChild(self, "rastelo", file));
+        }
+        const Sample b = median(bare), p = median(program);
+        std::printf("Rastelo on %-40s %8.1f ms against %.1f ms, ratio %6.3f; peak %.1f MiB = file + %.1f MiB "
+                    "(bare: %.1f MiB)\n",
+                    file.c_str(), p.Ms, b.Ms, p.Ms / b.Ms, p.PeakMiB, p.PeakMiB - fileMiB, b.PeakMiB);
     }
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
