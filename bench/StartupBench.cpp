@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to first picture and peak memory, each in a fresh process: the
-// program on a 256 MiB file against a bare Qt main window.
+// program on the sample and on a 256 MiB file against a bare Qt main window,
+// and against the same window with one line of text.
 #include "StartupBench.h"
 
 #include "ClientArea.h"
@@ -8,6 +9,7 @@
 #include "WindowStart.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 
 #include <algorithm>
@@ -95,12 +97,21 @@ int StartupChild(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     FirstPaint painted;
-    if (std::string(argv[2]) != "bare")
+    const std::string mode = argv[2];
+    if (mode == "rastelo")
         return RunWindow({"rastelo", argv[3]}, [&](TForm1& form) { form.Client->installEventFilter(&painted); });
     QApplication app(argc, argv);
     QMainWindow bare;
     bare.resize(251, 356);
-    bare.installEventFilter(&painted);
+    // A window with one line of text pays what any text costs: fontconfig's
+    // configuration, the font database, a font and its glyphs.
+    if (mode == "text") {
+        auto* line = new QLabel(QStringLiteral("Rastelo - No File Loaded"), &bare);
+        bare.setCentralWidget(line);
+        line->installEventFilter(&painted);
+    } else {
+        bare.installEventFilter(&painted);
+    }
     bare.show();
     return QApplication::exec();
 }
@@ -122,15 +133,18 @@ void RunStartupComparison(const char* self, const std::vector<std::pair<std::str
     // leaves the machine slower for a while, and that must not weigh on
     // another file's figure.
     for (const auto& [file, fileMiB] : files) {
-        std::vector<Sample> bare, program;
+        std::vector<Sample> bare, text, program;
         for (int i = 0; i < runs; ++i) {
             bare.push_back(runChild(self, "bare", ""));
+            text.push_back(runChild(self, "text", ""));
             program.push_back(runChild(self, "rastelo", file));
         }
-        const Sample b = median(bare), p = median(program);
+        const Sample b = median(bare), t = median(text), p = median(program);
         std::printf("Rastelo on %-40s %8.1f ms against %.1f ms, ratio %6.3f; peak %.1f MiB = file + %.1f MiB "
                     "(bare: %.1f MiB)\n",
                     file.c_str(), p.Ms, b.Ms, p.Ms / b.Ms, p.PeakMiB, p.PeakMiB - fileMiB, b.PeakMiB);
+        std::printf("  the bare window with one line of text: %.1f ms, ratio %.3f; Rastelo against it: ratio %.3f\n",
+                    t.Ms, t.Ms / b.Ms, p.Ms / t.Ms);
     }
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
