@@ -22,10 +22,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 
@@ -217,7 +215,7 @@ void TForm1::ResetDocument()
     OnMouseWheelDown = nullptr;
     History.Clear();
     Watch.Stop();
-    outsideChange_ = false;
+    outside_.Settled();
     Doc.Reset();
     status_->Rebuild();
     setFileItemsEnabled(false);
@@ -254,78 +252,20 @@ void TForm1::LoadFile()
     RunResizeProcedure();
 }
 
-void TForm1::OpenRecent(const std::string& name)
-{
-    if (QuerySaveChanges())
-        return;
-    if (!FileExists(name)) {
-        Recent->Remove(name);
-        dialogs_.ShowInvalid(name + " is no longer there, and leaves the recent files.");
-        return;
-    }
-    OpenDialog1.FileName = name;
-    LoadFile();
-}
-
 void TForm1::SaveFile()
 {
     if (Doc.BufferSize == 0)
         return;
     // Edits kept over a change on disk do not silently write over it.
-    if (outsideChange_
-        && dialogs_.AskYesNo("Rastelo", ExtractFileName(OpenDialog1.FileName)
-                                            + " has changed on disk. Save your changes over it?")
+    if (outside_.AskBeforeSave()
+        && dialogs_.AskYesNo("Rastelo", OutsideChanges::SaveQuestion(ExtractFileName(OpenDialog1.FileName)))
                != Answer::Yes)
         throw CommandCancelled();
     Doc.Save(OpenDialog1.FileName);
-    outsideChange_ = false;
+    outside_.Settled();
     History.MarkSaved();
     Watch.Follow(OpenDialog1.FileName);
     status_->Update();
-}
-
-std::string TForm1::changedOnDiskText() const
-{
-    return ExtractFileName(OpenDialog1.FileName) + " has changed on disk. Reload it and lose your changes?";
-}
-
-void TForm1::ReloadFile()
-{
-    FileBytes bytes = ReadWholeFile(OpenDialog1.FileName);
-    if (bytes.Size == 0)
-        return; // a file emptied on disk is most likely still being written
-    endDrag();
-    Doc.Replace(std::move(bytes));
-    History.Clear();
-    outsideChange_ = false;
-    Watch.TakeAsKnown();
-    status_->Rebuild();
-    // The view stays as it was; the fitting clamps the position into the new range.
-    RunResizeProcedure();
-}
-
-void TForm1::FileChangedOnDisk()
-{
-    if (Doc.BufferSize == 0)
-        return;
-    if (!Doc.Modified) {
-        ReloadFile();
-        return;
-    }
-    if (outsideChange_)
-        return; // asked once already
-    outsideChange_ = true;
-    if (dialogs_.AskYesNo("Rastelo", changedOnDiskText()) == Answer::Yes)
-        ReloadFile();
-}
-
-void TForm1::Reload1Click(MenuItem* /*sender*/)
-{
-    if (Doc.BufferSize == 0)
-        return;
-    if (Doc.Modified && dialogs_.AskYesNo("Rastelo", changedOnDiskText()) != Answer::Yes)
-        return;
-    ReloadFile();
 }
 
 void TForm1::Undo1Click(MenuItem* /*sender*/)
@@ -668,32 +608,6 @@ void TForm1::openExisting(const std::string& name)
     LoadFile();
 }
 
-std::optional<std::string> TForm1::droppedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
-        return std::nullopt;
-    return NativePath(data->urls().constFirst().toLocalFile());
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (droppedFile(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    const auto name = droppedFile(event->mimeData());
-    if (!name)
-        return;
-    event->acceptProposedAction();
-    // A file dropped on the window opens as if chosen in the open dialog.
-    Guard([&] {
-        if (!QuerySaveChanges())
-            openExisting(*name);
-    });
-}
-
 void TForm1::Save1Click(MenuItem* /*sender*/)
 {
     if (Doc.BufferSize != 0)
@@ -711,7 +625,7 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/)
     // before the name is taken, so Save still writes to the file it did.
     CheckSaveTarget(*chosen);
     if (*chosen != OpenDialog1.FileName)
-        outsideChange_ = false; // a change to the old file is no reason to ask about the new one
+        outside_.Settled(); // a change to the old file is no reason to ask about the new one
     SaveDialog1.FileName = *chosen;
     OpenDialog1.FileName = *chosen;
     SaveFile();

@@ -10,6 +10,7 @@
 #include "MarginFont.h"
 #include "MenuItem.h"
 #include "ModalWatch.h"
+#include "OutsideChanges.h"
 #include "Navigation.h"
 #include "ScrollBarModel.h"
 #include "TextCache.h"
@@ -182,8 +183,7 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
     bool initialSizePending_ = true;
-    // The file changed on disk while edits were unsaved, and they were kept.
-    bool outsideChange_ = false;
+    OutsideChanges outside_;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
     std::unique_ptr<WindowStatus> status_;

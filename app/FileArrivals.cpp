@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ways a file reaches the main window besides the open dialog: chosen
+// from the recent files, dropped on the window, or written anew on disk by
+// another program while it is loaded.
+#include "TForm1.h"
+
+#include "FileIo.h"
+#include "QtDialogs.h"
+#include "RecentFiles.h"
+#include "WindowStatus.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace rastelo {
+
+void TForm1::OpenRecent(const std::string& name)
+{
+    if (QuerySaveChanges())
+        return;
+    if (!FileExists(name)) {
+        Recent->Remove(name);
+        dialogs_.ShowInvalid(name + " is no longer there, and leaves the recent files.");
+        return;
+    }
+    OpenDialog1.FileName = name;
+    LoadFile();
+}
+
+std::string TForm1::changedOnDiskText() const
+{
+    return OutsideChanges::ReloadQuestion(ExtractFileName(OpenDialog1.FileName));
+}
+
+void TForm1::ReloadFile()
+{
+    FileBytes bytes = ReadWholeFile(OpenDialog1.FileName);
+    if (bytes.Size == 0)
+        return; // a file emptied on disk is most likely still being written
+    endDrag();
+    Doc.Replace(std::move(bytes));
+    History.Clear();
+    outside_.Settled();
+    Watch.TakeAsKnown();
+    status_->Rebuild();
+    // The view stays as it was; the fitting clamps the position into the new range.
+    RunResizeProcedure();
+}
+
+void TForm1::FileChangedOnDisk()
+{
+    switch (outside_.Changed(Doc.BufferSize != 0, Doc.Modified)) {
+    case OutsideChanges::Step::Reload:
+        ReloadFile();
+        break;
+    case OutsideChanges::Step::AskThenReload:
+        if (dialogs_.AskYesNo("Rastelo", changedOnDiskText()) == Answer::Yes)
+            ReloadFile();
+        break;
+    case OutsideChanges::Step::Nothing:
+        break;
+    }
+}
+
+void TForm1::Reload1Click(MenuItem* /*sender*/)
+{
+    if (Doc.BufferSize == 0)
+        return;
+    if (Doc.Modified && dialogs_.AskYesNo("Rastelo", changedOnDiskText()) != Answer::Yes)
+        return;
+    ReloadFile();
+}
+
+std::optional<std::string> TForm1::droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return std::nullopt;
+    return NativePath(data->urls().constFirst().toLocalFile());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const auto name = droppedFile(event->mimeData());
+    if (!name)
+        return;
+    event->acceptProposedAction();
+    // A file dropped on the window opens as if chosen in the open dialog.
+    Guard([&] {
+        if (!QuerySaveChanges())
+            openExisting(*name);
+    });
+}
+
+} // namespace rastelo

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "OutsideChanges.h"
+
+namespace rastelo {
+
+OutsideChanges::Step OutsideChanges::Changed(bool loaded, bool modified)
+{
+    if (!loaded)
+        return Step::Nothing;
+    if (!modified)
+        return Step::Reload;
+    if (kept_)
+        return Step::Nothing; // asked once already
+    kept_ = true;             // until the answer reloads
+    return Step::AskThenReload;
+}
+
+std::string OutsideChanges::ReloadQuestion(const std::string& name)
+{
+    return name + " has changed on disk. Reload it and lose your changes?";
+}
+
+std::string OutsideChanges::SaveQuestion(const std::string& name)
+{
+    return name + " has changed on disk. Save your changes over it?";
+}
+
+} // namespace rastelo

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+namespace rastelo {
+
+// What the window does when another program changes the loaded file, say an
+// assembler writing it anew. Bytes with no unsaved edits follow the file at
+// once. Unsaved edits are never dropped without a question, asked once a
+// change; where they were kept, a save over the change asks again.
+class OutsideChanges {
+public:
+    enum class Step { Nothing, Reload, AskThenReload };
+
+    // The file changed on disk.
+    Step Changed(bool loaded, bool modified);
+    // Unsaved edits were kept over a change: a save asks first.
+    bool AskBeforeSave() const { return kept_; }
+    // The bytes agree with a file again: reloaded, saved, or another file.
+    void Settled() { kept_ = false; }
+
+    // The questions, about the file named `name`.
+    static std::string ReloadQuestion(const std::string& name);
+    static std::string SaveQuestion(const std::string& name);
+
+private:
+    bool kept_ = false;
+};
+
+} // namespace rastelo
