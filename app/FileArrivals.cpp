@@ -4,6 +4,8 @@
 // another program while it is loaded.
 #include "TForm1.h"
 
+#include "ErrorText.h"
+#include "FileError.h"
 #include "FileIo.h"
 #include "QtDialogs.h"
 #include "RecentFiles.h"
@@ -32,11 +34,34 @@ std::string TForm1::changedOnDiskText() const
     return OutsideChanges::ReloadQuestion(ExtractFileName(OpenDialog1.FileName));
 }
 
+void TForm1::offerLeftoverCopies(const std::string& path)
+{
+    for (const std::string& copy : LeftoverCopiesOf(path)) {
+        const std::string text = "A save of " + ExtractFileName(path)
+            + " did not finish. A whole copy of what the file held before it is at\n" + copy
+            + "\n\nRestore the copy over the file, keep the file as it is (the copy stays), or delete the copy?";
+        const int choice = dialogs_.Choose("Rastelo", text, {"Restore the copy", "Keep the file", "Delete the copy"});
+        try {
+            if (choice == 0)
+                RestoreLeftoverCopy(copy, path);
+            else if (choice == 2)
+                DeleteLeftoverCopy(copy);
+        } catch (const FileError& error) {
+            // The copy stays where it is; the file opens as it is.
+            dialogs_.ShowError(ErrorBoxText(error.what()));
+        }
+    }
+}
+
 void TForm1::ReloadFile()
 {
     FileBytes bytes = ReadWholeFile(OpenDialog1.FileName);
-    if (bytes.Size == 0)
-        return; // a file emptied on disk is most likely still being written
+    if (bytes.Size == 0) {
+        // A file emptied on disk is most likely still being written: the
+        // next change reloads it.
+        outside_.ReloadWaiting();
+        return;
+    }
     endDrag();
     Doc.Replace(std::move(bytes));
     History.Clear();

@@ -229,6 +229,7 @@ void TForm1::ResetDocument()
 void TForm1::LoadFile()
 {
     ResetDocument();
+    offerLeftoverCopies(OpenDialog1.FileName);
     Doc.Load(OpenDialog1.FileName);
     if (Doc.BufferSize == 0)
         return;
@@ -256,13 +257,29 @@ void TForm1::SaveFile()
 {
     if (Doc.BufferSize == 0)
         return;
-    // Edits kept over a change on disk do not silently write over it.
-    if (outside_.AskBeforeSave()
-        && dialogs_.AskYesNo("Rastelo", OutsideChanges::SaveQuestion(ExtractFileName(OpenDialog1.FileName)))
-               != Answer::Yes)
+    const std::string name = ExtractFileName(OpenDialog1.FileName);
+    // Root may write any file; a file whose permissions say read-only is
+    // written only when asked for.
+    if (WritableOnlyByPrivilege(OpenDialog1.FileName)
+        && dialogs_.AskYesNo("Rastelo", OutsideChanges::ReadOnlyQuestion(name)) != Answer::Yes)
         throw CommandCancelled();
-    Doc.Save(OpenDialog1.FileName);
+    // Edits kept over a change on disk do not silently write over it, nor
+    // over one not reported yet: the watch waits for a writer to finish, and
+    // a box may have been open while another program wrote.
+    const bool changedUnseen = Watch.Path() == OpenDialog1.FileName && Watch.ChangedSinceKnown();
+    if ((outside_.AskBeforeSave() || changedUnseen)
+        && dialogs_.AskYesNo("Rastelo", OutsideChanges::SaveQuestion(name)) != Answer::Yes)
+        throw CommandCancelled();
     outside_.Settled();
+    try {
+        Doc.Save(OpenDialog1.FileName);
+    } catch (...) {
+        // What a failed save left on disk is ours, not another program's
+        // change; the edits stay, and the next save simply tries again.
+        if (Watch.Path() == OpenDialog1.FileName)
+            Watch.TakeAsKnown();
+        throw;
+    }
     History.MarkSaved();
     Watch.Follow(OpenDialog1.FileName);
     status_->Update();

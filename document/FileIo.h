@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace rastelo {
 
@@ -43,5 +44,22 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
 // written: a link loop, or something that is not a file (a FIFO, socket,
 // device or folder). Save as asks this before taking the name.
 void CheckSaveTarget(const std::string& path);
+
+// The file that `path` finally names through its symbolic links, which may
+// not exist yet; `path` itself where the links run in a loop.
+std::string LinkTarget(const std::string& path);
+
+// True when the file's permissions deny writing it to this user, and only a
+// privilege (root's) lets a save write it anyway.
+bool WritableOnlyByPrivilege(const std::string& path);
+
+// Whole copies of the old bytes of the file at `path` that a save stopped
+// while writing it in place left behind (NAME.rastelo-backup-XXXXXXXX beside
+// the file, or in the user's cache folder with an origin file naming it).
+std::vector<std::string> LeftoverCopiesOf(const std::string& path);
+// Writes a leftover copy's bytes over the file, as a save does, then deletes
+// the copy. Throws FileError.
+void RestoreLeftoverCopy(const std::string& copy, const std::string& path);
+void DeleteLeftoverCopy(const std::string& copy);
 
 } // namespace rastelo

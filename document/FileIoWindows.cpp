@@ -211,4 +211,13 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
     }
 }
 
+std::string LinkTarget(const std::string& path) { return path; }
+
+bool WritableOnlyByPrivilege(const std::string&) { return false; }
+
+// Saves here keep no copy of the old bytes, so none is ever left behind.
+std::vector<std::string> LeftoverCopiesOf(const std::string&) { return {}; }
+void RestoreLeftoverCopy(const std::string&, const std::string&) {}
+void DeleteLeftoverCopy(const std::string&) {}
+
 } // namespace rastelo

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace rastelo::posix {
@@ -57,5 +58,13 @@ private:
 // Writes all of `bytes` at the descriptor's position. Throws FileError; a
 // write that makes no progress without an error is a full disk.
 void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path);
+
+// `prefix` and eight random letters.
+std::string RandomName(const std::string& prefix);
+// Creates a new file named `prefix` and eight random letters in `dir`.
+FileHandle CreateUnique(int dir, const std::string& prefix, std::string& name);
+// Copies `size` bytes from the start of `in` to the start of `out`.
+bool CopyBytes(int in, int out, off_t size);
+void SyncFolder(int dir);
 
 } // namespace rastelo::posix

@@ -9,6 +9,7 @@
 // the new bytes are flushed.
 #include "FileIo.h"
 
+#include "BackupCopy.h"
 #include "FileError.h"
 #include "PosixFile.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 #ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #endif
 
@@ -34,6 +37,10 @@ using posix::Fail;
 using posix::FileHandle;
 using posix::FolderOf;
 using posix::WriteAll;
+using posix::BackupCopy;
+using posix::CreateUnique;
+using posix::RandomName;
+using posix::SyncFolder;
 
 // Errors that close one way of saving while another may still work.
 bool stepsAside(int err)
@@ -83,28 +90,6 @@ void writeBytes(int fd, std::span<const uint8_t> bytes)
     }
 }
 
-std::string randomName(const std::string& prefix)
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = prefix;
-    for (int i = 0; i < 8; ++i)
-        name += letters[random() % (sizeof letters - 1)];
-    return name;
-}
-
-// Creates a new file named `prefix` and eight random letters in `dir`.
-FileHandle createUnique(int dir, const std::string& prefix, std::string& name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = randomName(prefix);
-        FileHandle file(::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (file || errno != EEXIST)
-            return file;
-    }
-    return FileHandle();
-}
-
 // Follows symbolic links from `path` to the file they finally name, which may
 // not exist yet. A loop is the same error an open of it gives.
 std::string resolveLinks(std::string path)
@@ -121,43 +106,6 @@ std::string resolveLinks(std::string path)
         path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
     }
     Fail(ELOOP, path);
-}
-
-// Copies `size` bytes from the start of `in` to the start of `out`.
-bool copyBytes(int in, int out, off_t size)
-{
-    off_t done = 0;
-    std::vector<char> chunk;
-    while (done < size) {
-        const auto want = static_cast<size_t>(std::min<off_t>(size - done, off_t{1} << 20));
-#ifdef __linux__
-        if (chunk.empty()) {
-            off_t inAt = done;
-            off_t outAt = done;
-            const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n == 0)
-                return false; // the file shrank under us
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-                return false;
-        }
-#endif
-        chunk.resize(size_t{1} << 20);
-        const ssize_t got = ::pread(in, chunk.data(), want, done);
-        if (got <= 0)
-            return false;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t n = ::pwrite(out, chunk.data() + put, static_cast<size_t>(got - put), done + put);
-            if (n <= 0)
-                return false;
-            put += n;
-        }
-        done += got;
-    }
-    return true;
 }
 
 // True unless the file is surely open nowhere else: a write lease is granted
@@ -233,12 +181,6 @@ void copyAttributes([[maybe_unused]] const std::string& from, [[maybe_unused]] i
 #endif
 }
 
-void syncFolder(int dir)
-{
-    // A folder that cannot be synced is no error.
-    ::fsync(dir);
-}
-
 // The new bytes in a file of their own in the target's folder, removed again
 // unless it takes the target's place.
 class NewCopy {
@@ -251,7 +193,7 @@ public:
         if (file_)
             return;
 #endif
-        file_ = createUnique(dir, ".rastelo-", name_);
+        file_ = CreateUnique(dir, ".rastelo-", name_);
         check(static_cast<bool>(file_));
     }
     NewCopy(const NewCopy&) = delete;
@@ -278,7 +220,7 @@ public:
         check(file_.close() == 0);
         check(::renameat(dir_, name_.c_str(), dir_, ExtractFileName(target_).c_str()) == 0);
         name_.clear();
-        syncFolder(dir_);
+        SyncFolder(dir_);
     }
 
 private:
@@ -286,7 +228,7 @@ private:
     {
         const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = randomName(".rastelo-");
+            const std::string name = RandomName(".rastelo-");
             int linked = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
             if (linked != 0 && errno != EEXIST)
@@ -308,6 +250,66 @@ private:
     std::string name_; // empty while the file has no name
 };
 
+// Gives the new file the old one's inode flags (chattr's +d, +A, +S, ...),
+// before any byte is written, since some take effect only on an empty file.
+// Where they cannot all be had, the rename would change what the file is.
+void copyInodeFlags([[maybe_unused]] const std::string& from, [[maybe_unused]] int to)
+{
+#ifdef FS_IOC_GETFLAGS
+    FileHandle old(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!old)
+        throw SaveStep{EACCES};
+    int wanted = 0;
+    if (::ioctl(old.get(), FS_IOC_GETFLAGS, &wanted) != 0)
+        wanted = 0; // the file system keeps no such flags
+    int have = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &have) != 0)
+        have = 0;
+    if (have == wanted)
+        return;
+    if (::ioctl(to, FS_IOC_SETFLAGS, &wanted) != 0 || ::ioctl(to, FS_IOC_GETFLAGS, &have) != 0 || have != wanted)
+        throw SaveStep{EOPNOTSUPP};
+#endif
+}
+
+// Cuts the file back to its old end; the old bytes are whole either way.
+void cutBack(int fd, off_t size)
+{
+    if (::ftruncate(fd, size) != 0)
+        return;
+}
+
+// Claims the room that the new bytes need beyond the old end before any old
+// byte is overwritten: a full disk then fails with the file as it was.
+void reserveRoom(int fd, off_t oldSize, std::span<const uint8_t> bytes, const std::string& target)
+{
+    const auto newSize = static_cast<off_t>(bytes.size());
+    if (newSize <= oldSize)
+        return;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, oldSize, newSize - oldSize) == 0)
+        return;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int err = errno;
+        cutBack(fd, oldSize); // gives back what was claimed before the failure
+        Fail(err, target);
+    }
+#endif
+    // Without reservations, the tail beyond the old end is written first.
+    const size_t old = static_cast<size_t>(oldSize);
+    for (size_t done = old; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n == 0 ? ENOSPC : errno;
+            cutBack(fd, oldSize);
+            Fail(err, target);
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
 // Writes the bytes to a new file and renames it over `target`. Throws
 // SaveStep where that fails, or where the new file could not be made the
 // same as the old one.
@@ -316,6 +318,8 @@ void replaceByRename(const std::string& target, const struct stat* old, std::spa
     FileHandle dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     check(static_cast<bool>(dir));
     NewCopy copy(dir.get(), target);
+    if (old)
+        copyInodeFlags(target, copy.fd());
     writeBytes(copy.fd(), bytes);
     mode_t mode = 0666;
     if (old) {
@@ -335,80 +339,6 @@ void replaceByRename(const std::string& target, const struct stat* old, std::spa
     copy.Replace();
 }
 
-// Where a crash while writing in place would leave a whole copy of the old
-// bytes: beside the file, or in the user's cache folder.
-std::vector<std::string> backupFolders(const std::string& target)
-{
-    std::vector<std::string> folders{FolderOf(target)};
-    std::string cache;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-        cache = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        cache = std::string(home) + "/.cache";
-    if (!cache.empty()) {
-        ::mkdir(cache.c_str(), 0700);
-        ::mkdir((cache + "/rastelo").c_str(), 0700);
-        ::mkdir((cache + "/rastelo/backups").c_str(), 0700);
-        folders.push_back(cache + "/rastelo/backups");
-    }
-    return folders;
-}
-
-// A whole copy of a file's old bytes, kept while the file is written in
-// place and removed once the new bytes are safely on disk.
-class BackupCopy {
-public:
-    BackupCopy(const std::string& target, off_t size) : size_(size)
-    {
-        FileHandle old(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!old)
-            return;
-        // The name says whose copy it is, shortened where names run long.
-        const std::string prefix = ExtractFileName(target).substr(0, 200) + ".rastelo-backup-";
-        for (const std::string& folder : backupFolders(target)) {
-            FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!dir)
-                continue;
-            std::string name;
-            FileHandle copy = createUnique(dir.get(), prefix, name);
-            if (!copy)
-                continue;
-            if (copyBytes(old.get(), copy.get(), size) && ::fsync(copy.get()) == 0 && copy.close() == 0) {
-                syncFolder(dir.get());
-                path_ = folder + "/" + name;
-                return;
-            }
-            ::unlinkat(dir.get(), name.c_str(), 0);
-        }
-        // No room anywhere: the file is written in place without a copy, as
-        // a plain write always did.
-    }
-    BackupCopy(const BackupCopy&) = delete;
-    BackupCopy& operator=(const BackupCopy&) = delete;
-
-    // The copy is no longer needed.
-    void Discard()
-    {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-        path_.clear();
-    }
-
-    // Puts the old bytes back after a failed write; the copy goes once they are.
-    void RestoreInto(int fd)
-    {
-        if (path_.empty())
-            return;
-        FileHandle copy(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-        if (copy && copyBytes(copy.get(), fd, size_) && ::ftruncate(fd, size_) == 0 && ::fsync(fd) == 0)
-            Discard();
-    }
-
-private:
-    off_t size_;
-    std::string path_;
-};
-
 void writeInPlace(const std::string& target, std::span<const uint8_t> bytes)
 {
     FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
@@ -420,6 +350,7 @@ void writeInPlace(const std::string& target, std::span<const uint8_t> bytes)
     if (!S_ISREG(st.st_mode))
         throw FileError(FileErrorText::AccessDenied);
 
+    reserveRoom(file.get(), st.st_size, bytes, target);
     BackupCopy backup(target, st.st_size);
     try {
         // No O_TRUNC: the old bytes are overwritten first and the tail cut
@@ -472,6 +403,35 @@ bool saveTarget(const std::string& path, std::string& target, struct stat& st)
 }
 
 } // namespace
+
+std::string LinkTarget(const std::string& path)
+{
+    try {
+        return resolveLinks(path);
+    } catch (const FileError&) {
+        return path;
+    }
+}
+
+bool WritableOnlyByPrivilege(const std::string& path)
+{
+    struct stat st {};
+    const std::string target = LinkTarget(path);
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)
+        return false;
+    mode_t bit = S_IWOTH;
+    if (st.st_uid == ::geteuid()) {
+        bit = S_IWUSR;
+    } else if (st.st_gid == ::getegid()) {
+        bit = S_IWGRP;
+    } else {
+        std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(static_cast<size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end())
+            bit = S_IWGRP;
+    }
+    return (st.st_mode & bit) == 0;
+}
 
 void CheckSaveTarget(const std::string& path)
 {

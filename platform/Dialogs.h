@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QDialog;
 
@@ -23,6 +24,10 @@ public:
     virtual Answer AskYesNoCancel(const std::string& caption, const std::string& text) = 0;
     // Warning icon; Yes and No with No the default. Closing is No.
     virtual Answer AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // Question icon and one button a choice, the first the default; the index
+    // of the button chosen, or -1 when the box was closed.
+    virtual int Choose(const std::string& caption, const std::string& text,
+                       const std::vector<std::string>& buttons) = 0;
     // Error icon, OK, the platform's default caption.
     virtual void ShowInvalid(const std::string& text) = 0;
     // The chosen name, or nothing when cancelled. `filter` is in the

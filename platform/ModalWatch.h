@@ -29,6 +29,11 @@ public:
         opening_();
         return inner_.AskYesNo(caption, text);
     }
+    int Choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override
+    {
+        opening_();
+        return inner_.Choose(caption, text, buttons);
+    }
     void ShowInvalid(const std::string& text) override
     {
         opening_();

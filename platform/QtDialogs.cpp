@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtDialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -106,6 +108,19 @@ Answer QtDialogs::AskYesNo(const std::string& caption, const std::string& text)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+int QtDialogs::Choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons)
+{
+    QMessageBox box(QMessageBox::Question, q(caption), q(text), QMessageBox::NoButton, owner_);
+    std::vector<QPushButton*> shown;
+    for (const std::string& button : buttons)
+        shown.push_back(box.addButton(q(button), QMessageBox::AcceptRole));
+    if (!shown.empty())
+        box.setDefaultButton(shown.front());
+    box.exec();
+    const auto chosen = std::find(shown.begin(), shown.end(), box.clickedButton());
+    return chosen == shown.end() ? -1 : static_cast<int>(chosen - shown.begin());
 }
 
 void QtDialogs::ShowInvalid(const std::string& text)

@@ -32,6 +32,7 @@ public:
     void ShowError(const std::string& text) override;
     Answer AskYesNoCancel(const std::string& caption, const std::string& text) override;
     Answer AskYesNo(const std::string& caption, const std::string& text) override;
+    int Choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override;
     void ShowInvalid(const std::string& text) override;
     std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
                                             const std::string& folder) override;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rastelo::test {
@@ -21,6 +22,7 @@ public:
     std::vector<std::string> Invalids;
     std::vector<std::string> Questions; // caption + "|" + text
     std::deque<Answer> Answers;
+    std::deque<int> Choices; // the index of the button chosen; none: the box closed
     std::deque<std::optional<std::string>> OpenNames;
     std::deque<std::optional<std::string>> SaveNames;
     std::vector<std::string> OpenDefaults, OpenFolders, SaveDefaults, ExportDefaults;
@@ -29,17 +31,29 @@ public:
     std::vector<std::string> InputPrompts;             // caption|prompt|default
     std::function<void(QDialog&)> OnExec = [](QDialog&) {};
     int ExecCount = 0;
+    // Runs while a question is open, as another program might, then is gone.
+    std::function<void()> WhileAsking = [] {};
 
     void ShowError(const std::string& text) override { Errors.push_back(text); }
     Answer AskYesNoCancel(const std::string& caption, const std::string& text) override
     {
         Questions.push_back(caption + "|" + text);
+        std::exchange(WhileAsking, [] {})();
         return take(Answers, Answer::Cancel);
     }
     Answer AskYesNo(const std::string& caption, const std::string& text) override
     {
         Questions.push_back(caption + "|" + text);
+        std::exchange(WhileAsking, [] {})();
         return take(Answers, Answer::No);
+    }
+    int Choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override
+    {
+        std::string shown = caption + "|" + text;
+        for (const std::string& button : buttons)
+            shown += "|" + button;
+        Questions.push_back(shown);
+        return take(Choices, -1);
     }
     void ShowInvalid(const std::string& text) override { Invalids.push_back(text); }
     std::optional<std::string> OpenFileName(const std::string&, const std::string& name,

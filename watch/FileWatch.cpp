@@ -4,9 +4,9 @@
 #include "FileIo.h"
 #include "QtDialogs.h"
 
-#ifdef _WIN32
 #include <QFileInfo>
-#else
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -36,14 +36,18 @@ FileStamp StampOf(const std::string& path)
     return stamp;
 }
 
+bool OtherContent(const FileStamp& before, const FileStamp& now)
+{
+    return before.Exists != now.Exists || before.Device != now.Device || before.Inode != now.Inode
+        || before.Size != now.Size || before.Modified != now.Modified;
+}
+
 FileWatch::FileWatch(QObject* parent) : QObject(parent)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &FileWatch::settled);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::somethingMoved);
-    // The folder too: a file renamed into place, or removed and written anew,
-    // is a new file that the old watch no longer sees.
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::somethingMoved);
 }
 
@@ -63,6 +67,8 @@ void FileWatch::Stop()
     if (!watcher_.directories().isEmpty())
         watcher_.removePaths(watcher_.directories());
     path_.clear();
+    watchedFile_.clear();
+    watchedStamp_ = {};
 }
 
 void FileWatch::TakeAsKnown()
@@ -73,15 +79,37 @@ void FileWatch::TakeAsKnown()
     watchPaths();
 }
 
+bool FileWatch::ChangedSinceKnown() const
+{
+    if (path_.empty())
+        return false;
+    const FileStamp now = StampOf(path_);
+    return now.Exists && OtherContent(known_, now);
+}
+
 void FileWatch::watchPaths()
 {
-    const QString file = QtPath(path_);
-    if (!watcher_.files().contains(file) && StampOf(path_).Exists)
-        watcher_.addPath(file);
-    const std::string folder = FolderOf(path_);
-    const QString dir = QtPath(folder.empty() ? std::string(".") : folder);
-    if (!watcher_.directories().contains(dir))
-        watcher_.addPath(dir);
+    // A watch holds on to the file it was put on: after a rename over a file
+    // that keeps living (a second link, a program holding it open) it would
+    // follow the old file, so it moves whenever the name leads elsewhere.
+    const std::string target = LinkTarget(path_);
+    const FileStamp now = StampOf(target);
+    const bool moved = target != watchedFile_ || now.Device != watchedStamp_.Device || now.Inode != watchedStamp_.Inode;
+    if (moved && !watchedFile_.empty() && watcher_.files().contains(QtPath(watchedFile_)))
+        watcher_.removePath(QtPath(watchedFile_));
+    if (now.Exists && (moved || !watcher_.files().contains(QtPath(target)))) {
+        watcher_.addPath(QtPath(target));
+        watchedFile_ = target;
+        watchedStamp_ = now;
+    }
+    // The folders too: a file renamed into place, or removed and written
+    // anew, is a new file; the link's folder, where the link may be changed.
+    for (const std::string& path : {path_, target}) {
+        const std::string folder = FolderOf(path);
+        const QString dir = QtPath(folder.empty() ? std::string(".") : folder);
+        if (!watcher_.directories().contains(dir) && QFileInfo(dir).isDir())
+            watcher_.addPath(dir);
+    }
 }
 
 void FileWatch::somethingMoved()
@@ -101,7 +129,7 @@ void FileWatch::settled()
     watchPaths();
     const FileStamp now = StampOf(path_);
     // A removed file changes nothing until it comes back or is saved anew.
-    if (!now.Exists || now == known_)
+    if (!now.Exists || !OtherContent(known_, now))
         return;
     known_ = now;
     if (Changed)

@@ -20,9 +20,15 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 FileStamp StampOf(const std::string& path);
+// True when `now` holds other bytes than `before` may: another file, another
+// size or another modification time. A change of permissions, owner or links
+// alone moves only the change time and is none.
+bool OtherContent(const FileStamp& before, const FileStamp& now);
 
 // Follows the loaded file on disk and reports when another program has
 // changed it: written it, or written a new file and renamed it into place.
+// A file opened through symbolic links is followed where they lead, and the
+// watch moves to whatever file is there now whenever that changes.
 // The program's own saves are taken as known and not reported. Reports wait
 // until the file has been still for a moment, so a file being written in
 // several steps is reported once, whole.
@@ -34,8 +40,12 @@ public:
     // Follows `path` (the system's bytes), taking what is there now as known.
     void Follow(const std::string& path);
     void Stop();
-    // What is on disk now came from us.
+    // What is on disk now came from us, finished or not.
     void TakeAsKnown();
+    const std::string& Path() const { return path_; }
+    // The followed file holds other bytes than when last loaded or saved. A
+    // file that is gone holds none and has not changed.
+    bool ChangedSinceKnown() const;
 
     // Runs once the file has changed and settled. Not run while Busy says
     // so; the report then waits until it no longer does.
@@ -51,8 +61,10 @@ private:
 
     QFileSystemWatcher watcher_;
     QTimer settle_;
-    std::string path_;
+    std::string path_; // as the user opened it, perhaps through links
     FileStamp known_;
+    std::string watchedFile_; // the file the links lead to, as watched
+    FileStamp watchedStamp_;  // and which file that was
 };
 
 } // namespace rastelo

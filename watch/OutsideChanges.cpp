@@ -7,7 +7,7 @@ OutsideChanges::Step OutsideChanges::Changed(bool loaded, bool modified)
 {
     if (!loaded)
         return Step::Nothing;
-    if (!modified)
+    if (!modified || waiting_)
         return Step::Reload;
     if (kept_)
         return Step::Nothing; // asked once already
@@ -23,6 +23,11 @@ std::string OutsideChanges::ReloadQuestion(const std::string& name)
 std::string OutsideChanges::SaveQuestion(const std::string& name)
 {
     return name + " has changed on disk. Save your changes over it?";
+}
+
+std::string OutsideChanges::ReadOnlyQuestion(const std::string& name)
+{
+    return name + " is read-only. Save anyway?";
 }
 
 } // namespace rastelo

@@ -17,15 +17,24 @@ public:
     Step Changed(bool loaded, bool modified);
     // Unsaved edits were kept over a change: a save asks first.
     bool AskBeforeSave() const { return kept_; }
+    // A reload found the file empty, most likely while its writer is still at
+    // work: the next change reloads, without asking again.
+    void ReloadWaiting() { waiting_ = true; }
     // The bytes agree with a file again: reloaded, saved, or another file.
-    void Settled() { kept_ = false; }
+    void Settled()
+    {
+        kept_ = false;
+        waiting_ = false;
+    }
 
     // The questions, about the file named `name`.
     static std::string ReloadQuestion(const std::string& name);
     static std::string SaveQuestion(const std::string& name);
+    static std::string ReadOnlyQuestion(const std::string& name);
 
 private:
     bool kept_ = false;
+    bool waiting_ = false;
 };
 
 } // namespace rastelo
