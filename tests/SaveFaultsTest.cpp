@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -337,6 +339,129 @@ TEST_F(SmallDisk, AFailedInPlaceWritePutsTheOldBytesBack)
     EXPECT_EQ(doc.BufferSize, 80 * 1024) << "the buffer stays loaded for Save as";
     EXPECT_EQ(ReadBytes(Rom()), old);
     EXPECT_EQ(Entries(mountPoint_ + "/roms"), (std::vector<std::string>{"rom.bin"}));
+}
+
+// Another program shrank the file; the user's larger bytes are saved over it
+// on a disk with room for neither a new file nor a copy of the old one. The
+// growth is claimed before any old byte is touched, so nothing changes.
+TEST_F(SmallDisk, GrowingTheFileWithoutRoomChangesNothingOnDisk)
+{
+    struct Case {
+        size_t old, edited, free;
+        bool secondLink;
+    };
+    Mount("size=2048k");
+    if (!mounted_)
+        return;
+    for (const Case& c : {Case{20000, 60000, 8 * 1024, false}, Case{600 * 1024, 900 * 1024, 200 * 1024, false},
+                          Case{600 * 1024, 900 * 1024, 200 * 1024, true}}) {
+        fs::remove(mountPoint_ + "/filler");
+        fs::remove(Rom());
+        fs::remove(mountPoint_ + "/roms/alias.bin");
+        // Written as an assembler writes its output.
+        const auto old = CountingBytes(c.old);
+        std::ofstream(Rom(), std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
+                                                     static_cast<std::streamsize>(old.size()));
+        if (c.secondLink)
+            fs::create_hard_link(Rom(), mountPoint_ + "/roms/alias.bin");
+        LeaveFree(c.free);
+        Document doc = EditedDocument(std::vector<uint8_t>(c.edited, 0x5A), dir_);
+        const std::string label = std::to_string(c.old) + " -> " + std::to_string(c.edited);
+        EXPECT_EQ(SaveResult(doc, Rom()), "Disk full") << label;
+        EXPECT_TRUE(doc.Modified) << label;
+        EXPECT_EQ(ReadBytes(Rom()), old) << label << ": the other program's bytes are whole";
+        const std::vector<std::string> expected =
+            c.secondLink ? std::vector<std::string>{"alias.bin", "rom.bin"} : std::vector<std::string>{"rom.bin"};
+        EXPECT_EQ(Entries(mountPoint_ + "/roms"), expected) << label;
+    }
+}
+
+// The inode flags chattr sets: a folder where they can be set on files, the
+// test's own or an ext4 image mounted on a loop device.
+class InodeFlags : public ::testing::Test {
+protected:
+    static constexpr int Wanted = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL; // +d +A +S
+
+    void SetUp() override
+    {
+        folder_ = dir_.Path().string();
+        if (Settable(dir_.Write("probe", {1})))
+            return;
+        const std::string image = dir_.File("ext4.img");
+        folder_ = dir_.File("ext4");
+        fs::create_directory(folder_);
+        const std::string command = "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F '" + image
+            + "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + folder_ + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            GTEST_SKIP() << "this file system keeps no inode flags, and no ext4 image could be mounted (needs root, "
+                            "mkfs.ext4 and a loop device)";
+        mounted_ = true;
+        if (!Settable(folder_ + "/probe"))
+            GTEST_SKIP() << "no inode flags could be set even on ext4";
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            ::umount(folder_.c_str());
+    }
+    static int FlagsOf(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        int flags = -1;
+        if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+            flags = -1;
+        ::close(fd);
+        return flags;
+    }
+    static bool Settable(const std::string& path)
+    {
+        std::ofstream(path) << "x";
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        int flags = 0;
+        const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+            && (flags |= Wanted, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        ::close(fd);
+        return ok && (FlagsOf(path) & Wanted) == Wanted;
+    }
+
+    TempDir dir_;
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(InodeFlags, StayOnTheSavedFile)
+{
+    for (const bool secondLink : {false, true}) {
+        const std::string target = folder_ + "/rom.bin";
+        fs::remove(target);
+        fs::remove(folder_ + "/alias.bin");
+        ASSERT_TRUE(Settable(target));
+        std::ofstream(target, std::ios::trunc) << "old bytes";
+        if (secondLink)
+            fs::create_hard_link(target, folder_ + "/alias.bin");
+        const int before = FlagsOf(target);
+        Document doc = EditedDocument({1, 2, 3}, dir_);
+        EXPECT_EQ(SaveResult(doc, target), "saved") << secondLink;
+        EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{1, 2, 3})) << secondLink;
+        EXPECT_EQ(FlagsOf(target), before) << secondLink << ": +d +A +S and the file system's own flags stay";
+    }
+}
+
+TEST(SaveReadOnly, OnlyAPrivilegeWritesAFileWhosePermissionsSayReadOnly)
+{
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string target = dir.Write("rom.bin", CountingBytes(10));
+    ::chmod(target.c_str(), 0444);
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(WritableOnlyByPrivilege(target)) << "root may write it, and is asked first";
+        EXPECT_EQ(InChild([&] { return BecomeNobody() && WritableOnlyByPrivilege(target) ? "yes" : "no"; }), "no")
+            << "another user cannot write it at all: the save says so";
+    } else {
+        EXPECT_FALSE(WritableOnlyByPrivilege(target)) << "without a privilege the save is refused, not asked about";
+    }
+    ::chmod(target.c_str(), 0644);
+    EXPECT_FALSE(WritableOnlyByPrivilege(target));
 }
 
 TEST(SaveLeftovers, ASuccessfulSaveLeavesOnlyTheFile)

@@ -2,7 +2,10 @@
 // A save killed at random moments: the file must be wholly old or wholly new,
 // or a whole copy of the old bytes must be at hand. A save that renames a new
 // file into place must leave nothing else behind.
+#include "ChildProcess.h"
 #include "FileIo.h"
+#include "ScriptedDialogs.h"
+#include "TForm1.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +46,14 @@ void WriteOld(const std::string& path)
     ::close(fd);
 }
 
-// Starts a save of the new bytes in a child process.
-pid_t StartSave(const std::string& path, const std::vector<uint8_t>& bytes)
+// Starts a save of the new bytes in a child process, as the unprivileged
+// user where asked.
+pid_t StartSave(const std::string& path, const std::vector<uint8_t>& bytes, bool asNobody = false)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (asNobody && !test::BecomeNobody())
+            ::_exit(3);
         try {
             WriteWholeFile(path, bytes);
         } catch (...) {
@@ -137,6 +143,90 @@ TEST_P(SaveKill, LeavesTheFileWholeOrAWholeCopyAtHand)
               << " old, " << sawNew << " new, " << sawMixed << " mixed with a whole copy at hand\n";
     ::unsetenv("XDG_CACHE_HOME");
 }
+
+// A save killed while the new bytes overwrite the old ones, caught in that
+// moment by watching the file's first and last bytes; then the program
+// starts again on the mixed file.
+struct MidWriteCase {
+    const char* name;
+    bool inCache; // the file's folder takes no new files: the copy goes to the cache
+};
+
+class SaveKilledMidWrite : public ::testing::TestWithParam<MidWriteCase> {};
+
+TEST_P(SaveKilledMidWrite, TheNextStartOffersTheCopyAndRestoresIt)
+{
+    if (GetParam().inCache && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder the saving user may not write";
+    TempDir dir;
+    const fs::path roms = dir.Path() / "roms";
+    const fs::path cache = dir.Path() / "cache";
+    fs::create_directories(roms);
+    fs::create_directories(cache);
+    const std::string target = (roms / "rom.bin").string();
+    WriteOld(target);
+    if (GetParam().inCache) {
+        // Nobody may write the file and the cache, not the folder.
+        ::chmod(dir.Path().c_str(), 0755);
+        ::chmod(roms.c_str(), 0755);
+        ::chown(target.c_str(), 65534, 65534);
+        ::chown(cache.c_str(), 65534, 65534);
+    } else {
+        fs::create_hard_link(target, roms / "alias.bin");
+    }
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const std::vector<uint8_t> fresh(FileSize, NewByte);
+
+    bool mixed = false;
+    for (int attempt = 0; attempt < 20 && !mixed; ++attempt) {
+        WriteOld(target);
+        for (const auto& leftover : FilesUnder(cache))
+            fs::remove(leftover);
+        const int watch = ::open(target.c_str(), O_RDONLY);
+        const pid_t child = StartSave(target, fresh, GetParam().inCache);
+        uint8_t first = OldByte, last = OldByte;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::pread(watch, &first, 1, 0) == 1 && first == NewByte)
+                break;
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::pread(watch, &last, 1, FileSize - 1);
+        ::close(watch);
+        mixed = first == NewByte && last == OldByte;
+    }
+    ASSERT_TRUE(mixed) << "no kill fell inside the write in 20 tries";
+
+    const std::vector<std::string> copies = LeftoverCopiesOf(target);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies.front().rfind((GetParam().inCache ? cache : roms).string(), 0), 0u) << copies.front();
+    EXPECT_TRUE(AllOf(ReadBytes(copies.front()), OldByte));
+
+    // The program starts again on the file: the copy is offered before the
+    // mixed bytes are shown, and restoring it brings the old file back.
+    test::ScriptedDialogs dialogs;
+    dialogs.Choices = {0};
+    {
+        TForm1 form(&dialogs);
+        form.FormCreate({"rastelo", target});
+        ASSERT_EQ(dialogs.Questions.size(), 1u);
+        EXPECT_NE(dialogs.Questions.front().find("A save of rom.bin did not finish"), std::string::npos);
+        EXPECT_NE(dialogs.Questions.front().find(copies.front()), std::string::npos);
+        EXPECT_EQ(form.Doc.BufferSize, static_cast<int32_t>(FileSize));
+        EXPECT_EQ(form.Doc.Bytes()[0], OldByte);
+        EXPECT_EQ(form.Doc.Bytes()[FileSize - 1], OldByte);
+    }
+    EXPECT_TRUE(AllOf(ReadBytes(target), OldByte));
+    EXPECT_TRUE(LeftoverCopiesOf(target).empty());
+    EXPECT_FALSE(fs::exists(copies.front()));
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SaveKilledMidWrite,
+                         ::testing::Values(MidWriteCase{"BesideTheFile", false}, MidWriteCase{"InTheCache", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Paths, SaveKill,
                          ::testing::Values(KillCase{"RenameIntoPlace", false}, KillCase{"InPlace", true}),
