@@ -257,3 +257,62 @@ TEST_F(FileCommands, SaveWithoutAFileDoesNothing)
 
 } // namespace
 } // namespace rastelo
+
+namespace rastelo::test {
+namespace {
+
+// Root may write a file whose permissions say read-only; the save asks first.
+TEST_F(FileCommands, ARootSaveOfAReadOnlyFileAsksFirst)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may write a read-only file; anyone else gets the save's error";
+    StartWith(std::vector<uint8_t>(300, 0));
+    ::chmod(Path.c_str(), 0444);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Dialogs.Answers = {Answer::No};
+    Form->Save1->trigger();
+    EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Rastelo|rom.bin is read-only. Save anyway?"});
+    EXPECT_EQ(ReadBytes(Path)[0], 0);
+    EXPECT_TRUE(Form->Doc.Modified);
+    Dialogs.Answers = {Answer::Yes};
+    Form->Save1->trigger();
+    EXPECT_EQ(ReadBytes(Path)[0], 0x80);
+    EXPECT_FALSE(Form->Doc.Modified);
+    struct stat st {};
+    ::stat(Path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u) << "and it stays read-only";
+}
+
+// A copy of old bytes that an unfinished save left beside the file is
+// offered before the file is shown; each answer does what it says.
+TEST_F(FileCommands, ALeftoverCopyIsOfferedBeforeTheFileIsShown)
+{
+    struct Case {
+        int choice;
+        bool copyStays;
+        uint8_t shown;
+    };
+    const auto mixed = std::vector<uint8_t>(300, 0x22);
+    const auto old = std::vector<uint8_t>(300, 0x11);
+    for (const Case& c : {Case{0, false, 0x11}, Case{1, true, 0x22}, Case{2, false, 0x22}, Case{-1, true, 0x22}}) {
+        Form.reset();
+        Dialogs.Questions.clear();
+        const std::string rom = Dir.Write("rom.bin", mixed);
+        const std::string copy = Dir.Write("rom.bin.rastelo-backup-AbCd1234", old);
+        if (c.choice >= 0)
+            Dialogs.Choices = {c.choice};
+        Start({"rastelo", rom});
+        ASSERT_EQ(Dialogs.Questions.size(), 1u) << c.choice;
+        EXPECT_EQ(Dialogs.Questions.front(),
+                  "Rastelo|A save of rom.bin did not finish. A whole copy of what the file held before it is at\n" + copy
+                      + "\n\nRestore the copy over the file, keep the file as it is (the copy stays), or delete the "
+                        "copy?|Restore the copy|Keep the file|Delete the copy");
+        EXPECT_EQ(std::filesystem::exists(copy), c.copyStays) << c.choice;
+        EXPECT_EQ(ReadBytes(rom), std::vector<uint8_t>(300, c.shown)) << c.choice;
+        EXPECT_EQ(Bytes(), std::vector<uint8_t>(300, c.shown)) << c.choice;
+        std::filesystem::remove(copy);
+    }
+}
+
+} // namespace
+} // namespace rastelo::test

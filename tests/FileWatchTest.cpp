@@ -5,8 +5,13 @@
 #include "FileWatch.h"
 #include "WindowFixture.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rastelo::test {
@@ -175,6 +180,158 @@ TEST_F(FileWatching, AFileGrownTooLargeShowsTheLoadErrorAndKeepsWhatIsLoaded)
     EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"File too large."});
     EXPECT_EQ(Bytes(), CountingBytes(300));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
+}
+
+// Another program renames a new file over one that lives on: through a
+// second link, or because a program holds it open. The watch must move to
+// the new file, or later rewrites in place go unseen.
+TEST_F(FileWatching, AFileReplacedWhileTheOldOneLivesOnIsStillFollowed)
+{
+    for (const bool secondLink : {true, false}) {
+        StartWith(CountingBytes(300));
+        int held = -1;
+        if (secondLink)
+            std::filesystem::create_hard_link(Path, Dir.File("alias.bin"));
+        else
+            held = ::open(Path.c_str(), O_RDONLY);
+        ReplaceByRename(Filled(300, 0x11));
+        EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, 0x11); })) << secondLink;
+        for (const uint8_t value : {0x22, 0x33}) {
+            RewriteInPlace(Filled(300, value));
+            EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, value); })) << secondLink << int(value);
+        }
+        EXPECT_TRUE(Dialogs.Questions.empty());
+        if (held >= 0)
+            ::close(held);
+        Form.reset();
+        std::filesystem::remove(Dir.File("alias.bin"));
+    }
+}
+
+TEST_F(FileWatching, AFileOpenedThroughALinkIsFollowedWhereTheLinkLeads)
+{
+    std::filesystem::create_directory(Dir.File("build"));
+    const std::string target = Dir.Write("build/game.bin", CountingBytes(300));
+    Path = Dir.File("rom.bin");
+    std::filesystem::create_symlink("build/game.bin", Path);
+    Start({"rastelo", Path});
+    SetClientHeight(310);
+    for (const uint8_t value : {0x44, 0x55}) {
+        // Deleted and written again, as a clean build does.
+        std::filesystem::remove(target);
+        Settle();
+        Dir.Write("build/game.bin", Filled(300, value));
+        EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, value); })) << int(value);
+    }
+    RewriteInPlace(Filled(300, 0x66));
+    EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, 0x66); }));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path));
+}
+
+// Yes to "reload" while the writer has just emptied the file: the edits stay
+// until the file has bytes again, then those load, without a second question.
+TEST_F(FileWatching, YesToReloadWaitsForAnEmptiedFileToBeWritten)
+{
+    StartWith(Filled(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Dialogs.Answers = {Answer::Yes};
+    RewriteInPlace({});
+    EXPECT_TRUE(Eventually([&] { return Dialogs.Questions.size() == 1; }));
+    EXPECT_EQ(Bytes()[0], 0x80) << "nothing to reload yet";
+
+    // The assembler writes its output in three chunks.
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_TRUNC);
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        const auto bytes = Filled(1024 / 4, 0x12);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        QTest::qWait(50);
+    }
+    const auto last = Filled(1024 / 4, 0x12);
+    ASSERT_EQ(::write(fd, last.data(), last.size()), static_cast<ssize_t>(last.size()));
+    ::close(fd);
+    EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(1024, 0x12); }));
+    EXPECT_FALSE(Form->Doc.Modified);
+    EXPECT_EQ(Dialogs.Questions.size(), 1u);
+
+    RewriteInPlace(Filled(1024, 0x13));
+    EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(1024, 0x13); })) << "the file is still followed";
+}
+
+TEST_F(FileWatching, AChangeOfPermissionsIsNoChangeOfBytes)
+{
+    StartWith(Filled(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    ASSERT_EQ(::chmod(Path.c_str(), 0600), 0);
+    Settle();
+    EXPECT_TRUE(Dialogs.Questions.empty());
+    Form->Save1->trigger();
+    EXPECT_TRUE(Dialogs.Questions.empty()) << "nothing to save over";
+    EXPECT_EQ(ReadBytes(Path)[0], 0x80);
+}
+
+// The save itself compares the file with what was last loaded or saved:
+// another program's rewrite may not have been reported yet, or may have come
+// while a box was open. Neither waits on the watch's timing here.
+TEST_F(FileWatching, ASaveAsksAboutARewriteNotYetReported)
+{
+    StartWith(Filled(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    // No event is handled between the rewrite and the key: the watch's
+    // report cannot have come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    RewriteInPlace(Filled(300, 0x77));
+    Dialogs.Answers = {Answer::No};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Rastelo|rom.bin has changed on disk. Save your changes over it?"});
+    EXPECT_EQ(ReadBytes(Path), Filled(300, 0x77));
+    EXPECT_TRUE(Form->Doc.Modified);
+}
+
+TEST_F(FileWatching, ARewriteWhileTheCloseQuestionIsOpenIsAskedAbout)
+{
+    StartWith(Filled(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Dialogs.WhileAsking = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RewriteInPlace(Filled(300, 0x66));
+    };
+    Dialogs.Answers = {Answer::Yes, Answer::No};
+    Form->close();
+    ASSERT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(Dialogs.Questions[1], "Rastelo|rom.bin has changed on disk. Save your changes over it?");
+    EXPECT_EQ(ReadBytes(Path), Filled(300, 0x66)) << "No writes nothing";
+    EXPECT_TRUE(Form->isVisible()) << "and the window stays open with the edits";
+    EXPECT_TRUE(Form->Doc.Modified);
+}
+
+// A save that fails after it has written part of the file: a file-size limit
+// stops the write half-way. What it left is the program's own doing.
+TEST_F(FileWatching, AFailedSaveIsNoOutsideChangeAndTheNextSaveTriesAgain)
+{
+    StartWith(Filled(4096, 0));
+    std::filesystem::create_hard_link(Path, Dir.File("alias.bin")); // written in place
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    const auto edited = Bytes();
+
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit small{1024, saved.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Form->Save1->trigger();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_NE(ReadBytes(Path), Filled(4096, 0)) << "the test wants a save that wrote part of the file";
+
+    Settle();
+    EXPECT_TRUE(Dialogs.Questions.empty()) << "our own half-written file is no other program's change";
+    EXPECT_TRUE(Form->Doc.Modified);
+    EXPECT_EQ(Bytes(), edited);
+    Form->Save1->trigger();
+    EXPECT_TRUE(Dialogs.Questions.empty()) << "the next save just tries again";
+    EXPECT_EQ(ReadBytes(Path), edited);
+    EXPECT_FALSE(Form->Doc.Modified);
 }
 
 TEST_F(FileWatching, ReloadByHandAsksFirstWithUnsavedEdits)
