@@ -7,6 +7,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSettings>
+
+#include <algorithm>
 
 namespace rastelo {
 
@@ -14,10 +17,15 @@ void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownVie
 {
     if (shown.Doc.BufferSize == 0)
         return;
-    const auto chosen = dialogs.ExportFileName(ExportFilter, FolderOf(fileName) + ExtractFileName(fileName) + ".png");
+    // The form chosen last time is offered first.
+    QSettings settings;
+    const int remembered = std::clamp(settings.value(QStringLiteral("export/form"), 0).toInt(), 0, 2);
+    const auto chosen =
+        dialogs.ExportFileName(ExportFilter, FolderOf(fileName) + ExtractFileName(fileName) + ".png", remembered);
     if (!chosen)
         return;
     const auto& [path, form] = *chosen;
+    settings.setValue(QStringLiteral("export/form"), form);
     if (form == 0)
         WritePng(shown.Picture, path);
     else

@@ -14,9 +14,9 @@ namespace rastelo {
 class Dialogs;
 
 // The export dialog's forms, in this order.
-inline constexpr const char* ExportFilter = "PNG picture as shown (*.png)|*.png|"
-                                            "PNG bits only, rows on screen (*.png)|*.png|"
-                                            "PNG bits only, whole file (*.png)|*.png";
+inline constexpr const char* ExportFilter = "PNG picture as shown|*.png|"
+                                            "PNG bits only, rows on screen|*.png|"
+                                            "PNG bits only, whole file|*.png";
 
 // What the picture and source commands work on: the window's document and
 // view as they stand.

@@ -35,10 +35,11 @@ public:
     virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
                                                     const std::string& folder) = 0;
     virtual std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) = 0;
-    // A save dialog whose filter entries name the forms a file can take; the
-    // chosen name and the index of the entry chosen, or nothing when cancelled.
+    // The "Export picture" dialog, whose filter entries name the forms a file
+    // can take, entry `form` chosen at first; the chosen name and the index of
+    // the entry chosen, or nothing when cancelled.
     virtual std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter,
-                                                                      const std::string& name) = 0;
+                                                                      const std::string& name, int form) = 0;
     // The edited text after OK, `value` otherwise.
     virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) = 0;
     // Shows a dialog modally.

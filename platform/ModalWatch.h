@@ -50,11 +50,11 @@ public:
         opening_();
         return inner_.SaveFileName(filter, name);
     }
-    std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter,
-                                                              const std::string& name) override
+    std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter, const std::string& name,
+                                                              int form) override
     {
         opening_();
-        return inner_.ExportFileName(filter, name);
+        return inner_.ExportFileName(filter, name, form);
     }
     std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override
     {

@@ -142,20 +142,24 @@ std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter, co
 }
 
 std::optional<std::pair<std::string, int>> QtDialogs::ExportFileName(const std::string& filter,
-                                                                     const std::string& name)
+                                                                     const std::string& name, int form)
 {
-    QFileDialog dialog(owner_);
+    QFileDialog dialog(owner_, QStringLiteral("Export picture"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    // The entries differ in their names, not their patterns: the full
+    // entries are shown and given back, so that the one chosen is found
+    // again (with the details hidden, Qt gives back a stripped name).
     const QStringList filters = QtNameFilters(filter);
     dialog.setNameFilters(filters);
+    if (form >= 0 && form < filters.size())
+        dialog.selectNameFilter(filters[form]);
     dialog.setDefaultSuffix(QStringLiteral("png"));
     dialog.selectFile(QtPath(name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const auto form = static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
-    return std::make_pair(ChosenPath(dialog.selectedFiles().constFirst(), name), form);
+    const auto chosen = static_cast<int>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0));
+    return std::make_pair(ChosenPath(dialog.selectedFiles().constFirst(), name), chosen);
 }
 
 std::string QtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& value)

@@ -37,8 +37,8 @@ public:
     std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
                                             const std::string& folder) override;
     std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) override;
-    std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter,
-                                                              const std::string& name) override;
+    std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter, const std::string& name,
+                                                              int form) override;
     std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override;
     void Exec(QDialog& dialog) override;
 

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and source text out of the window: the PNG forms of the export
 // dialog, the clipboard's picture and text, and the remembered source form.
+#include "PictureCommands.h"
 #include "Pictures.h"
+#include "QtDialogs.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -37,6 +42,41 @@ protected:
         return picture;
     }
 };
+
+// The real dialog: its title, and the form picked in its file-type list by
+// keys is the form given back.
+TEST_F(Export, TheDialogGivesBackTheFormChosenInItsFileTypeList)
+{
+    QtDialogs dialogs(nullptr);
+    for (const int form : {1, 2, 0}) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                QTest::keyClick(types, Qt::Key_Home);
+                for (int i = 0; i < form; ++i)
+                    QTest::keyClick(types, Qt::Key_Down);
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const auto chosen = dialogs.ExportFileName(ExportFilter, Dir.File("sprite.png"), 2);
+        ASSERT_TRUE(chosen.has_value()) << form;
+        EXPECT_EQ(chosen->second, form);
+        EXPECT_EQ(title, QStringLiteral("Export picture"));
+    }
+}
+
+TEST_F(Export, TheFormChosenIsOfferedFirstNextTime)
+{
+    StartWith(CountingBytes(1000));
+    Exported(2);
+    Dialogs.ExportChoices = {std::nullopt};
+    Key(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.ExportForms, (std::vector<int>{0, 2}));
+}
 
 TEST_F(Export, AsShownIsTheClientAreaPixelForPixel)
 {

@@ -27,6 +27,7 @@ public:
     std::deque<std::optional<std::string>> SaveNames;
     std::vector<std::string> OpenDefaults, OpenFolders, SaveDefaults, ExportDefaults;
     std::deque<std::optional<std::pair<std::string, int>>> ExportChoices; // name and form
+    std::vector<int> ExportForms;                                         // the form offered first
     std::deque<std::optional<std::string>> InputTexts; // nothing: Cancel
     std::vector<std::string> InputPrompts;             // caption|prompt|default
     std::function<void(QDialog&)> OnExec = [](QDialog&) {};
@@ -68,9 +69,11 @@ public:
         SaveDefaults.push_back(name);
         return take(SaveNames, std::optional<std::string>{});
     }
-    std::optional<std::pair<std::string, int>> ExportFileName(const std::string&, const std::string& name) override
+    std::optional<std::pair<std::string, int>> ExportFileName(const std::string&, const std::string& name,
+                                                              int form) override
     {
         ExportDefaults.push_back(name);
+        ExportForms.push_back(form);
         return take(ExportChoices, std::optional<std::pair<std::string, int>>{});
     }
     std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& value) override
