@@ -220,8 +220,10 @@ void TForm1::ResetDocument()
     status_->Rebuild();
     setFileItemsEnabled(false);
     ScrollBar1Model.SetEnabled(false);
-    // The next repaint shows only the background, not the last grid.
+    // The window shows only the background at once, not the last grid: an
+    // expose may be served from Qt's backing store without a repaint.
     Client->Forget();
+    Client->update();
     setWindowTitle(q(NoFileCaption));
     View.ColumnOffsets.fill(0);
 }
@@ -233,7 +235,7 @@ void TForm1::LoadFile()
     Doc.Load(OpenDialog1.FileName);
     if (Doc.BufferSize == 0)
         return;
-    setWindowTitle(QStringLiteral("Rastelo - ") + QtPath(ExtractFileName(OpenDialog1.FileName)));
+    showFileCaption();
     SetScrollMax(ScrollBar1Model, Doc.BufferSize - 1);
     ScrollBar1Model.SetPosition(0);
 
@@ -251,6 +253,11 @@ void TForm1::LoadFile()
     Recent->Opened(OpenDialog1.FileName);
     status_->Rebuild();
     RunResizeProcedure();
+}
+
+void TForm1::showFileCaption()
+{
+    setWindowTitle(QStringLiteral("Rastelo - ") + QtPath(ExtractFileName(OpenDialog1.FileName)));
 }
 
 void TForm1::SaveFile()
@@ -645,6 +652,8 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/)
         outside_.Settled(); // a change to the old file is no reason to ask about the new one
     SaveDialog1.FileName = *chosen;
     OpenDialog1.FileName = *chosen;
+    // The caption names the file that Save writes to from now on.
+    showFileCaption();
     SaveFile();
 }
 

@@ -168,6 +168,7 @@ private:
     // After an undo or redo: brings the restored bytes into sight and repaints.
     void showRestored(std::span<const ByteChange> changes);
     std::string changedOnDiskText() const;
+    void showFileCaption();
     // Before a file is shown: what to do with the copies of its old bytes
     // that an unfinished save left behind.
     void offerLeftoverCopies(const std::string& path);

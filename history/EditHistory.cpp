@@ -42,11 +42,16 @@ private:
 EditHistory::EditHistory(Document& doc, QObject* parent) : QObject(parent), doc_(doc)
 {
     stack_.setUndoLimit(0);
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { doc_.Modified = !clean; });
     auto changed = [this] {
         if (StateChanged)
             StateChanged();
     };
+    // The stack reports the clean state last, after undo and redo have
+    // changed: those who show it hear of it once it holds.
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this, changed](bool clean) {
+        doc_.Modified = !clean;
+        changed();
+    });
     connect(&stack_, &QUndoStack::canUndoChanged, this, changed);
     connect(&stack_, &QUndoStack::canRedoChanged, this, changed);
 }

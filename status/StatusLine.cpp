@@ -11,7 +11,12 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     redraw_.setSingleShot(true);
     redraw_.setInterval(30);
-    connect(&redraw_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // The label holds the whole line as its text, which it does not draw
+    // itself, so that a screen reader reads what is shown.
+    connect(&redraw_, &QTimer::timeout, this, [this] {
+        setText(FullText());
+        update();
+    });
 }
 
 void StatusLine::SetPointer(const QString& pointer)

@@ -316,3 +316,43 @@ TEST_F(FileCommands, ALeftoverCopyIsOfferedBeforeTheFileIsShown)
 
 } // namespace
 } // namespace rastelo::test
+
+namespace rastelo::test {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+            Painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// An expose may be served from Qt's backing store, which still holds the last
+// grid: the reset itself asks for a repaint.
+TEST_F(FileCommands, AResetRepaintsAtOnce)
+{
+    StartWith(CountingBytes(300));
+    const std::string empty = Dir.Write("empty.bin", {});
+    QTest::qWait(50);
+    PaintCounter counter;
+    Form->Client->installEventFilter(&counter);
+    Dialogs.OpenNames = {empty};
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Form->windowTitle(), QString::fromLatin1(NoFileCaption));
+    QTest::qWait(100);
+    EXPECT_EQ(counter.Painted, QRegion(Form->Client->rect())) << "the old grid stays on screen";
+    Form->Client->removeEventFilter(&counter);
+}
+
+} // namespace
+} // namespace rastelo::test

@@ -5,7 +5,10 @@
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QStatusBar>
+
+#include <functional>
 
 namespace rastelo::test {
 namespace {
@@ -75,8 +78,47 @@ TEST_F(Status, ColumnsModifiedAndTheNameSaveWritesTo)
     EXPECT_EQ(Form->Status->toolTip().toStdString(), Path);
     Dialogs.SaveNames = {Dir.File("copy.bin")};
     Form->Saveas1->trigger();
-    EXPECT_EQ(Form->Status->toolTip().toStdString(), Dir.File("copy.bin")) << "the caption keeps the loaded name";
+    EXPECT_EQ(Form->Status->toolTip().toStdString(), Dir.File("copy.bin"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - copy.bin")) << "the caption names what Save writes";
     EXPECT_EQ(Form->Status->FullText().indexOf(QStringLiteral("Modified")), -1);
+}
+
+// "Modified" says what the save question will do: undo back to the saved
+// bytes clears it, redo brings it back.
+TEST_F(Status, ModifiedFollowsUndoAndRedo)
+{
+    StartWith(CountingBytes(300));
+    auto modifiedShown = [&] { return Form->Status->FullText().contains(QStringLiteral("Modified")); };
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    struct Step {
+        std::function<void()> act;
+        bool modified;
+    };
+    const Step steps[] = {
+        {[&] { Key(Qt::Key_Backspace, Qt::AltModifier); }, false},
+        {[&] { Key(Qt::Key_Y, Qt::ControlModifier); }, true},
+        {[&] { Key(Qt::Key_Backspace, Qt::AltModifier); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Form->Doc.Modified, step.modified);
+        EXPECT_EQ(modifiedShown(), step.modified) << "the bar agrees with the save question";
+    }
+}
+
+// The line painted by hand is also the label's text, which a screen reader
+// reads over the accessibility bus.
+TEST_F(Status, AScreenReaderReadsTheWholeLine)
+{
+    StartWith(CountingBytes(300));
+    Form->N2->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    const QString shown = Form->Status->FullText();
+    ASSERT_TRUE(shown.contains(QStringLiteral("Modified")));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(Form->Status);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader->text(QAccessible::Name) == shown; }, 2000))
+        << reader->text(QAccessible::Name).toStdString() << " against " << shown.toStdString();
 }
 
 TEST_F(Status, TheBarTakesItsHeightFromTheRows)
