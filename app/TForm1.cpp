@@ -474,11 +474,13 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 
 void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
-    if (const auto edit = EditBitAt(Drag, Doc, View, Flags(), ClientHeight(), x, y)) {
-        History.Record(edit->Offset, edit->Before, edit->After);
-        status_->ByteChanged(edit->Offset);
-        RepaintDirect();
+    const auto edits = EditLineTo(Drag, Doc, View, Flags(), ClientHeight(), x, y);
+    for (const BitEdit& edit : edits) {
+        History.Record(edit.Offset, edit.Before, edit.After);
+        status_->ByteChanged(edit.Offset);
     }
+    if (!edits.empty())
+        RepaintDirect();
 }
 
 void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { endDrag(); }

@@ -3,6 +3,8 @@
 
 #include "Geometry.h"
 
+#include <cstdlib>
+
 namespace rastelo {
 
 void StartDrag(DragState& drag, bool leftButton)
@@ -38,6 +40,40 @@ std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSetti
     drag.LastRow = hit->Row;
     doc.Modified = true;
     return BitEdit{offset, before, byte};
+}
+
+std::vector<BitEdit> EditLineTo(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+                                int32_t clientHeight, int32_t x, int32_t y)
+{
+    std::vector<BitEdit> edits;
+    const Geometry geometry = GeometryOf(view, doc.MarginWidth);
+    const auto hit = HitTest(geometry, view.ByteWidth, clientHeight, x, y);
+    if (!hit || drag.LastCell < 0) {
+        if (const auto edit = EditBitAt(drag, doc, view, flags, clientHeight, x, y))
+            edits.push_back(*edit);
+        return edits;
+    }
+    int32_t cell = drag.LastCell;
+    int32_t row = drag.LastRow;
+    const int32_t dx = std::abs(hit->Cell - cell), sx = cell < hit->Cell ? 1 : -1;
+    const int32_t dy = -std::abs(hit->Row - row), sy = row < hit->Row ? 1 : -1;
+    int32_t error = dx + dy;
+    while (cell != hit->Cell || row != hit->Row) {
+        const int32_t twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            cell += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            row += sy;
+        }
+        const Rect rect = geometry.Cell(cell / 8, cell % 8, row);
+        if (const auto edit = EditBitAt(drag, doc, view, flags, clientHeight, (rect.Left + rect.Right) / 2,
+                                        (rect.Top + rect.Bottom) / 2))
+            edits.push_back(*edit);
+    }
+    return edits;
 }
 
 } // namespace rastelo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace rastelo {
 
@@ -32,5 +33,12 @@ struct BitEdit {
 // in the cell edited last.
 std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
                int32_t clientHeight, int32_t x, int32_t y);
+
+// Edits every cell on the straight line (Bresenham's, over cells) from the
+// cell edited last to the one under (x, y), with the same rules as
+// EditBitAt, so that a fast stroke leaves no gaps. The first point of a drag
+// edits just its own cell.
+std::vector<BitEdit> EditLineTo(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+                                int32_t clientHeight, int32_t x, int32_t y);
 
 } // namespace rastelo

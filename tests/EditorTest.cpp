@@ -107,7 +107,7 @@ TEST_F(Editor, ToggleModeDecidesTheDragByItsFirstCell)
     Move(CellCentre(0, 4, 1));
     Release(Qt::LeftButton, CellCentre(0, 4, 1));
     EXPECT_EQ(Bytes()[0], 0x00);
-    EXPECT_EQ(Bytes()[1], 0x07);
+    EXPECT_EQ(Bytes()[1], 0x03) << "the line from the last cell clears cells 5 and 4 of the second row";
     Press(Qt::LeftButton, CellCentre(0, 0, 2)); // a clear bit: this drag sets
     Move(CellCentre(0, 1, 2));
     Release(Qt::LeftButton, CellCentre(0, 1, 2));
@@ -115,7 +115,37 @@ TEST_F(Editor, ToggleModeDecidesTheDragByItsFirstCell)
     Press(Qt::RightButton, CellCentre(0, 5, 2));
     Move(CellCentre(0, 0, 2));
     Release(Qt::RightButton, CellCentre(0, 0, 2));
-    EXPECT_EQ(Bytes()[2], 0x40) << "a right drag always clears";
+    EXPECT_EQ(Bytes()[2], 0x00) << "a right drag always clears, along the whole line";
+}
+
+// One move between two far cells paints every cell on the straight line
+// between them, with the drag's rule, as one undo step.
+TEST_F(Editor, AFastStrokeLeavesNoGaps)
+{
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        std::vector<uint8_t> before;
+        int fromCell, fromRow, toCell, toRow;
+        std::vector<uint8_t> after;
+    };
+    const Case cases[] = {
+        {"along a row", Qt::LeftButton, {0, 0, 0, 0}, 0, 0, 7, 0, {0xFF, 0, 0, 0}},
+        {"back along a row", Qt::LeftButton, {0, 0, 0, 0}, 6, 1, 1, 1, {0, 0x7E, 0, 0}},
+        {"a diagonal", Qt::LeftButton, {0, 0, 0, 0}, 0, 0, 3, 3, {0x80, 0x40, 0x20, 0x10}},
+        {"down a cell column", Qt::LeftButton, {0, 0, 0, 0}, 2, 0, 2, 3, {0x20, 0x20, 0x20, 0x20}},
+        {"clearing", Qt::RightButton, {0xFF, 0xFF, 0xFF, 0xFF}, 0, 0, 7, 1, {0x0F, 0xF0, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        StartWith(c.before);
+        Press(c.button, CellCentre(0, c.fromCell, c.fromRow));
+        Move(CellCentre(0, c.toCell, c.toRow));
+        Release(c.button, CellCentre(0, c.toCell, c.toRow));
+        EXPECT_EQ(Bytes(), c.after) << c.name;
+        Form->Undo1->trigger();
+        EXPECT_EQ(Bytes(), c.before) << c.name << ": one undo";
+        Form.reset();
+    }
 }
 
 TEST_F(Editor, OnlyANewCellIsEditedAgain)

@@ -67,9 +67,11 @@ TEST_F(History, ADragIsOneStepUndoneAndRedoneWithItsPicture)
     EXPECT_FALSE(Form->Undo1->isEnabled());
     Drag({CellCentre(0, 0, 0), CellCentre(0, 1, 0), CellCentre(0, 1, 1), CellCentre(0, 7, 3)});
     auto painted = std::vector<uint8_t>(300, 0);
+    // The last move draws the line from cell 1 of row 1 to cell 7 of row 3.
     painted[0] = 0xC0;
-    painted[1] = 0x40;
-    painted[3] = 0x01;
+    painted[1] = 0x60;
+    painted[2] = 0x1C;
+    painted[3] = 0x03;
     ASSERT_EQ(Bytes(), painted);
     EXPECT_TRUE(Form->Undo1->isEnabled());
     EXPECT_FALSE(Form->Redo1->isEnabled());
@@ -85,7 +87,7 @@ TEST_F(History, ADragIsOneStepUndoneAndRedoneWithItsPicture)
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Bytes(), painted);
     EXPECT_EQ(ShownByte(0, 0), 0xC0);
-    EXPECT_EQ(ShownByte(0, 3), 0x01);
+    EXPECT_EQ(ShownByte(0, 3), 0x03);
     EXPECT_TRUE(Form->Doc.Modified);
     Key(Qt::Key_Backspace, Qt::AltModifier);
     Key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
