@@ -35,8 +35,9 @@ public:
     void SetLargeChange(int32_t value) { largeChange_ = value; notifyView(); }
     void SetEnabled(bool enabled);
 
-    // The furthest position that dragging the thumb reaches.
-    int32_t ThumbLimit() const { return pageSize_ > 0 ? max_ - pageSize_ + 1 : max_; }
+    // The furthest position that dragging the thumb reaches: Max itself, so
+    // that the bottom of the track shows the file's last rows.
+    int32_t ThumbLimit() const { return max_; }
 
     // Runs after every real change of Position.
     std::function<void()> OnChange;

@@ -77,12 +77,12 @@ TEST(ScrollBarModel, PageAboveMaxIsIgnored)
     EXPECT_EQ(s.bar.PageSize(), 5);
 }
 
-TEST(ScrollBarModel, TheThumbStopsAPageShortOfMax)
+TEST(ScrollBarModel, TheThumbReachesMaxWithAnyPageSize)
 {
     Counted s(100, 0);
     EXPECT_EQ(s.bar.ThumbLimit(), 100);
     s.bar.SetPageSize(25);
-    EXPECT_EQ(s.bar.ThumbLimit(), 76);
+    EXPECT_EQ(s.bar.ThumbLimit(), 100);
 }
 
 } // namespace

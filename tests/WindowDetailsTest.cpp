@@ -15,6 +15,9 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 
@@ -100,6 +103,29 @@ TEST_F(WindowDetails, TheScrollBarsMenuMovesTheViewByTheRules)
     EXPECT_EQ(Form->ScrollBar1->value(), std::min(middle, Form->ScrollBar1Model.ThumbLimit()));
     Wheel(-120);
     EXPECT_EQ(Position(), middle + 4) << "the next notch goes on from there";
+}
+
+// The thumb dragged to the bottom of the track shows the file's last rows,
+// as the down arrow does.
+TEST_F(WindowDetails, TheThumbDraggedToTheBottomReachesTheEnd)
+{
+    StartWith(CountingBytes(1000));
+    QScrollBar* bar = Form->ScrollBar1;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.subControls = QStyle::SC_All;
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+    for (int y = thumb.center().y(); y <= bar->height() + 40; y += 20)
+        QTest::mouseMove(bar, QPoint(thumb.center().x(), y));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(thumb.center().x(), bar->height() + 40));
+    EXPECT_EQ(Position(), Form->ScrollBar1Model.Max());
 }
 
 TEST_F(WindowDetails, EveryAddressShowsWholeInItsMargin)
