@@ -305,7 +305,7 @@ TEST_F(Columns, TheScrollBarsOwnActions)
     EXPECT_EQ(Position(), 26);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(Position(), 975) << "the end of the bar reaches Max";
-    EXPECT_EQ(bar->maximum(), 975 - 25 + 1) << "the thumb stops a page short";
+    EXPECT_EQ(bar->maximum(), 975) << "the thumb reaches Max too";
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(Offset(0), 0);
 }

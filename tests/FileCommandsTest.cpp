@@ -99,7 +99,7 @@ TEST_F(FileCommands, SaveAsThenSaveWriteToTheNewName)
     EXPECT_EQ(Dialogs.SaveDefaults, std::vector<std::string>{Path}) << "the dialog opens on the current file";
     EXPECT_EQ(ReadBytes(copy), Edited());
     EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
-    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - copy.bin")) << "the caption names what Save writes";
 
     QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 1));
     Key(Qt::Key_S, Qt::ControlModifier);
