@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ViewRequest.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,5 +17,10 @@ class TForm1;
 // benchmark runs this same start and watches for the first picture.
 // Returns the event loop's exit code.
 int RunWindow(const std::vector<std::string>& arguments, const std::function<void(TForm1&)>& beforeShow = {});
+
+// Sets the window's view as the command line asks, through the same menu
+// commands a user would choose. Returns why a top offset was left out (it
+// lies beyond the file's end), or nothing.
+std::string ApplyStartView(TForm1& form, const ViewRequest& view);
 
 } // namespace rastelo

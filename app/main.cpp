@@ -32,20 +32,6 @@ bool displayMissing()
 #endif
 }
 
-// Why a file named on the command line opens nothing, or nothing when it does.
-std::string whyNotOpened(const std::string& file)
-{
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-#ifdef _WIN32
-        return rastelo::FileErrorText::NotFound;
-#else
-        return rastelo::TextForErrno(errno, file);
-#endif
-    }
-    return (st.st_mode & S_IFMT) == S_IFDIR ? "is a folder, not a file" : "";
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -97,8 +83,11 @@ int main(int argc, char* argv[])
     std::vector<std::string> arguments{argv[0]};
     if (!line.File.empty()) {
         arguments.push_back(line.File);
-        if (const std::string why = whyNotOpened(line.File); !why.empty())
+        if (const std::string why = rastelo::WhyNotOpened(line.File); !why.empty())
             std::fprintf(stderr, "rastelo: %s: %s\n", line.File.c_str(), why.c_str());
     }
-    return rastelo::RunWindow(arguments);
+    return rastelo::RunWindow(arguments, [&](rastelo::TForm1& form) {
+        if (const std::string why = rastelo::ApplyStartView(form, line.Export.View); !why.empty())
+            std::fprintf(stderr, "rastelo: %s\n", why.c_str());
+    });
 }

@@ -50,8 +50,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
                                        QStringLiteral("The bit order of the Atari 2600 playfield registers."));
     const QCommandLineOption descend(QStringLiteral("descend"), QStringLiteral("Rows run backwards through the file."));
     const QCommandLineOption offsets(QStringLiteral("offsets"),
-                                     QStringLiteral("The file offset, in hexadecimal, that each column shows first "
-                                                    "(0 for any not given)."),
+                                     QStringLiteral("The file offset, in hexadecimal, that each column shows in its "
+                                                    "top row, one for each of the first columns. A column not given "
+                                                    "starts as the window starts it: at offset 0, or with --descend "
+                                                    "at the last byte."),
                                      QStringLiteral("A,B,..."));
     const QCommandLineOption rows(QStringLiteral("rows"),
                                   QStringLiteral("Rows to draw (28, as a window of the default size)."),
@@ -59,17 +61,41 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Draw the whole file: one row a byte."));
     parser.addOptions({help, version, exportTo, bits, width, stretch, invert, mirror, playfield, descend, offsets, rows,
                        all});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to show or export."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("The file to show or export; any argument that is not one of the "
+                                                "options above, also one that starts with a dash."));
 
-    QStringList decodedArguments;
-    for (const std::string& argument : arguments)
-        decodedArguments << decoded(argument);
+    // The parser sees only the options; the files are picked out here, so
+    // that an argument with one dash is a file unless it is -h or -v.
+    QStringList optionArguments{decoded(arguments.empty() ? std::string("rastelo") : arguments.front())};
+    bool filesOnly = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool option = !filesOnly && argument.size() > 1 && argument[0] == '-'
+                         && (argument[1] == '-' || argument == "-h" || argument == "-v");
+        if (!option) {
+            if (line.File.empty())
+                line.File = argument; // only the first file counts
+            continue;
+        }
+        if (argument == "--") {
+            filesOnly = true;
+            continue;
+        }
+        optionArguments << decoded(argument);
+        for (const QCommandLineOption* valued : {&exportTo, &width, &offsets, &rows})
+            if (argument == "--" + valued->names().constFirst().toStdString() && i + 1 < arguments.size()) {
+                optionArguments << decoded(arguments[++i]);
+                if (valued == &exportTo)
+                    line.Export.Output = arguments[i];
+            }
+    }
     auto fail = [&](const QString& why) {
         line.Run = CommandLine::Mode::Error;
         line.Text = "rastelo: " + why.toStdString() + "\nTry 'rastelo --help'.\n";
         return line;
     };
-    if (!parser.parse(decodedArguments))
+    if (!parser.parse(optionArguments))
         return fail(parser.errorText());
 
     if (parser.isSet(help)) {
@@ -89,38 +115,42 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         return line;
     }
 
-    // The first file argument, taken back from the process's own bytes so
-    // that a name that is no valid text stays as typed.
-    const QStringList files = parser.positionalArguments();
-    if (!files.isEmpty()) {
-        line.File = files.first().toStdString();
-        for (size_t i = 1; i < arguments.size(); ++i)
-            if (decodedArguments[static_cast<qsizetype>(i)] == files.first()) {
-                line.File = arguments[i];
-                break;
-            }
+    ViewRequest& view = line.Export.View;
+    view.Stretch = parser.isSet(stretch);
+    view.Invert = parser.isSet(invert);
+    view.Mirror = parser.isSet(mirror);
+    view.Playfield = parser.isSet(playfield);
+    view.Descend = parser.isSet(descend);
+    if (parser.isSet(width) && !readNumber(parser.value(width), 1, 6, view.Width))
+        return fail(QStringLiteral("--width takes a number of columns from 1 to 6, not '%1'").arg(parser.value(width)));
+    if (parser.isSet(offsets)) {
+        const QStringList parts = parser.value(offsets).split(QLatin1Char(','));
+        if (parts.size() > 6)
+            return fail(QStringLiteral("--offsets takes at most 6 offsets"));
+        for (const QString& part : parts) {
+            const QByteArray digits = part.toLatin1();
+            const int32_t offset = ParseHexOffset(digits.toStdString());
+            if (offset < 0 || part.toLatin1() != part.toUtf8())
+                return fail(QStringLiteral("--offsets takes hexadecimal offsets such as 620, not '%1'").arg(part));
+            view.TopOffsets.push_back(offset);
+        }
     }
-    if (!parser.isSet(exportTo))
+    if (!parser.isSet(exportTo)) {
+        for (const QCommandLineOption* exportOnly : {&bits, &rows, &all})
+            if (parser.isSet(*exportOnly))
+                return fail(QStringLiteral("--%1 is for --export only").arg(exportOnly->names().constFirst()));
         return line;
+    }
 
     line.Run = CommandLine::Mode::Export;
     ExportRequest& request = line.Export;
-    request.Output = parser.value(exportTo).toStdString();
-    for (size_t i = 1; i + 1 < arguments.size(); ++i)
-        if (decodedArguments[static_cast<qsizetype>(i + 1)] == parser.value(exportTo))
-            request.Output = arguments[i + 1];
+    if (request.Output.empty()) // given as --export=OUT
+        request.Output = parser.value(exportTo).toStdString();
     if (request.Output.empty())
         return fail(QStringLiteral("--export needs the name of the picture to write"));
-    if (files.isEmpty())
+    if (line.File.empty())
         return fail(QStringLiteral("--export needs a FILE to draw"));
     request.Bits = parser.isSet(bits);
-    request.Stretch = parser.isSet(stretch);
-    request.Invert = parser.isSet(invert);
-    request.Mirror = parser.isSet(mirror);
-    request.Playfield = parser.isSet(playfield);
-    request.Descend = parser.isSet(descend);
-    if (parser.isSet(width) && !readNumber(parser.value(width), 1, 6, request.Width))
-        return fail(QStringLiteral("--width takes a number of columns from 1 to 6, not '%1'").arg(parser.value(width)));
     if (parser.isSet(rows) && parser.isSet(all))
         return fail(QStringLiteral("--rows and --all cannot both be given"));
     request.Rows = DefaultRows;
@@ -131,18 +161,6 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         if (!readNumber(parser.value(rows), 1, INT32_MAX, rowCount))
             return fail(QStringLiteral("--rows takes a number of rows from 1 up, not '%1'").arg(parser.value(rows)));
         request.Rows = rowCount;
-    }
-    if (parser.isSet(offsets)) {
-        const QStringList parts = parser.value(offsets).split(QLatin1Char(','));
-        if (parts.size() > 6)
-            return fail(QStringLiteral("--offsets takes at most 6 offsets"));
-        for (const QString& part : parts) {
-            const QByteArray digits = part.toLatin1();
-            const int32_t offset = ParseHexOffset(digits.toStdString());
-            if (offset < 0 || part.toLatin1() != part.toUtf8())
-                return fail(QStringLiteral("--offsets takes hexadecimal offsets such as 620, not '%1'").arg(part));
-            request.TopOffsets.push_back(offset);
-        }
     }
     return line;
 }

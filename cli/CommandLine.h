@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ViewRequest.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,18 +14,18 @@ namespace rastelo {
 struct ExportRequest {
     std::string Output;
     bool Bits = false; // one pixel a bit, or the grid as the window shows it
-    int32_t Width = 1;
-    bool Stretch = false, Invert = false, Mirror = false, Playfield = false, Descend = false;
-    std::vector<int32_t> TopOffsets; // the file offset each column shows first
-    std::optional<int32_t> Rows;     // nothing: the whole file
+    ViewRequest View;
+    std::optional<int32_t> Rows; // nothing: the whole file
 };
 
-// The command line, read before Qt sees it, so that a file named like one
-// of Qt's own options (-reverse) is still a file.
+// The command line, read before Qt sees it. Options are the program's own
+// `--` words and -h and -v; anything else is a file, so that a file named
+// like one of Qt's options (-reverse) or any word with a dash is a file.
 struct CommandLine {
     enum class Mode { Window, Help, Version, Export, Error } Run = Mode::Window;
     std::string File; // the first file argument, its bytes as typed
-    ExportRequest Export;
+    ExportRequest Export; // its View is also the window's start
+
     std::string Text; // help, version or the error, ready to print
 };
 

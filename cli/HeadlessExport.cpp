@@ -10,6 +10,7 @@
 #include "Pictures.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace rastelo {
 
@@ -18,31 +19,67 @@ namespace {
 // The most pixels a picture as shown may have: 256 MiB of them.
 constexpr int64_t MaxShownBytes = int64_t{256} << 20;
 
+bool isFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What is wrong with the picture's path, after writing it failed with `text`.
+std::string whyNotWritten(const std::string& output, const std::string& text)
+{
+    if (isFolder(output))
+        return "is a folder; give the name of the picture to write";
+    std::string folder = FolderOf(output).empty() ? std::string(".") : FolderOf(output);
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return "the folder " + folder + " does not exist";
+    if (!S_ISDIR(st.st_mode))
+        return folder + " is a file, not a folder";
+    return ErrorBoxText(text);
+}
+
 } // namespace
+
+std::string WhyNotOpened(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+#ifdef _WIN32
+        return ErrorBoxText(FileErrorText::NotFound);
+#else
+        return ErrorBoxText(TextForErrno(errno, file));
+#endif
+    }
+    return S_ISDIR(st.st_mode) ? "is a folder, not a file" : "";
+}
 
 int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error)
 {
     try {
-        if (!FileExists(file))
-            throw FileError(FileErrorText::NotFound);
+        if (const std::string why = WhyNotOpened(file); !why.empty()) {
+            error = file + ": " + why;
+            return 1;
+        }
         Document doc;
         doc.Load(file);
         if (doc.BufferSize == 0) {
             error = file + ": the file is empty; there is nothing to draw";
             return 1;
         }
+        const ViewRequest& asked = request.View;
         ViewSettings view;
-        view.ByteWidth = request.Width;
-        view.CellWidth = request.Stretch ? 24 : 12;
-        for (size_t c = 0; c < request.TopOffsets.size(); ++c) {
-            const int32_t top = request.TopOffsets[c];
-            if (top >= doc.BufferSize) {
-                error = "--offsets: " + FormatAddress(doc.AddressFormat, top) + " lies beyond the end of " + file;
-                return 2;
-            }
-            view.ColumnOffsets[c] = request.Descend ? doc.BufferSize - 1 - top : top;
+        view.ByteWidth = asked.Width;
+        view.CellWidth = asked.Stretch ? 24 : 12;
+        const StartOffsets start = StartOffsetsFor(asked, doc.BufferSize);
+        if (start.BeyondEnd) {
+            error = "--offsets: " + FormatAddress(doc.AddressFormat, *start.BeyondEnd) + " lies beyond the end of " + file;
+            return 2;
         }
-        const ViewFlags flags{request.Stretch, request.Descend, request.Invert, request.Mirror, request.Playfield, false};
+        view.ColumnOffsets = start.ColumnOffsets;
+        const ViewFlags flags{asked.Stretch, asked.Descend, asked.Invert, asked.Mirror, asked.Playfield, false};
         const int32_t rows = request.Rows.value_or(doc.BufferSize);
         QImage picture;
         if (request.Bits) {
@@ -55,7 +92,12 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
             }
             picture = ShownPicture(doc, view, flags, SystemColours{}, MarginFont(), width, rows * view.RowHeight);
         }
-        WritePng(picture, request.Output);
+        try {
+            WritePng(picture, request.Output);
+        } catch (const FileError& e) {
+            error = request.Output + ": " + whyNotWritten(request.Output, e.what());
+            return 1;
+        }
         return 0;
     } catch (const FileError& e) {
         error = file + ": " + ErrorBoxText(e.what());

@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -126,11 +127,15 @@ TEST(CommandLine, BadExportsSayWhyInOneLineAndWriteNothing)
         {{"--export", "out.png", "--frobnicate", "rom.bin"}, 2, "frobnicate"},
         {{"--export", "out.png"}, 2, "FILE"},
         {{"--export", "out.png", "missing.bin"}, 1, "missing.bin: File not found."},
-        {{"--export", "out.png", "folder"}, 1, "folder: File not found."},
+        {{"--export", "out.png", "folder"}, 1, "rastelo: folder: is a folder, not a file\n"},
         {{"--export", "out.png", "empty.bin"}, 1, "empty"},
         {{"--export", "out.png", "--all", "big.bin"}, 2, "--bits"},
-        {{"--export", "no-folder/out.png", "rom.bin"}, 1, "Invalid filename."},
-        {{"--export", "folder", "rom.bin"}, 1, "File access denied."},
+        {{"--export", "no-folder/out.png", "rom.bin"}, 1,
+         "rastelo: no-folder/out.png: the folder no-folder does not exist\n"},
+        {{"--export", "rom.bin/out.png", "rom.bin"}, 1, "rastelo: rom.bin/out.png: rom.bin is a file, not a folder\n"},
+        {{"--export", "folder", "rom.bin"}, 1, "rastelo: folder: is a folder; give the name of the picture to write\n"},
+        {{"--bits", "rom.bin"}, 2, "--bits is for --export only"},
+        {{"--rows", "3", "rom.bin"}, 2, "--rows is for --export only"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = Rastelo(c.arguments, dir.Path());
@@ -169,17 +174,53 @@ TEST(CommandLine, ExportsDrawWhatTheyAreAskedFor)
     const QImage shown(QString::fromStdString(dir.File("shown.png")));
     EXPECT_EQ(shown.size(), QSize(30 + 8 * 25 + 1, 36));
 
-    // A file named like one of Qt's own options is a file.
+    // A file named like one of Qt's own options is a file, with or
+    // without "--" before it.
     dir.Write("-reverse", {0xFF});
     run = Rastelo({"--export", "qt.png", "--bits", "--", "-reverse"}, dir.Path());
     EXPECT_EQ(run.Exit, 0) << run.Err;
+    run = Rastelo({"--export", "dash.png", "--bits", "-reverse"}, dir.Path());
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("dash.png")));
+}
+
+// In Descend, a column given 0 shows byte 0 in its top row; a column not
+// given starts as the window starts: at the last byte. The help says so.
+TEST(CommandLine, OffsetsGivenAndMissingInDescendFollowTheHelp)
+{
+    TempDir dir;
+    dir.Write("rom.bin", {0x80, 0x01, 0xF0, 0x0F, 0x55});
+    const ProgramRun run =
+        Rastelo({"--export", "d.png", "--bits", "--descend", "--width", "2", "--offsets", "0", "--rows", "2", "rom.bin"},
+                dir.Path());
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    QImage bits = QImage(QString::fromStdString(dir.File("d.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bits.size(), QSize(16, 2));
+    auto byteAt = [&](int column, int row) {
+        int value = 0;
+        for (int j = 0; j < 8; ++j)
+            value = value << 1 | (bits.pixel(8 * column + j, row) == 0xFF000000u);
+        return value;
+    };
+    EXPECT_EQ(byteAt(0, 0), 0x80) << "given 0: byte 0 on top";
+    EXPECT_EQ(byteAt(0, 1), 0x55) << "then backwards, round the end";
+    EXPECT_EQ(byteAt(1, 0), 0x55) << "not given: the last byte on top";
+    EXPECT_EQ(byteAt(1, 1), 0x0F);
+    // The help wraps its lines; read it as one line.
+    std::string help;
+    for (const char ch : Rastelo({"--help"}, dir.Path()).Out)
+        if (!std::isspace(static_cast<unsigned char>(ch)) || (!help.empty() && help.back() != ' '))
+            help += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
+    EXPECT_NE(help.find("A column not given"), std::string::npos);
+    EXPECT_NE(help.find("with --descend"), std::string::npos);
+    EXPECT_EQ(help.find("0 for any not given"), std::string::npos);
 }
 
 TEST(CommandLine, AMissingFileOpensTheEmptyWindowWithOneLineSayingWhy)
 {
     TempDir dir;
     const ProgramRun run = Rastelo({"missing.bin"}, dir.Path(), true);
-    EXPECT_EQ(run.Err, "rastelo: missing.bin: File not found\n");
+    EXPECT_EQ(run.Err, "rastelo: missing.bin: File not found.\n");
 }
 
 // The whole windowed start: fonts warmed on another core, the window, the
@@ -225,6 +266,28 @@ TEST(CommandLine, TheReaderKeepsTheFileAsTypedAndOnlyTheFirst)
     EXPECT_EQ(line.File, "--help");
     line = ReadCommandLine({"rastelo"});
     EXPECT_EQ(line.File, "");
+    // Options are the program's own -- words and -h, -v; the rest are files.
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandLine::Mode mode;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{"rastelo", "-reverse"}, CommandLine::Mode::Window, "-reverse"},
+        {{"rastelo", "-stylesheet", "x.qss"}, CommandLine::Mode::Window, "-stylesheet"},
+        {{"rastelo", "--width", "2", "-odd.bin"}, CommandLine::Mode::Window, "-odd.bin"},
+        {{"rastelo", "--export", "-out.png", "game.a26"}, CommandLine::Mode::Export, "game.a26"},
+        {{"rastelo", "-h"}, CommandLine::Mode::Help, ""},
+        {{"rastelo", "-v"}, CommandLine::Mode::Version, ""},
+        {{"rastelo", "--frobnicate", "game.a26"}, CommandLine::Mode::Error, "game.a26"},
+    };
+    for (const Case& c : cases) {
+        line = ReadCommandLine(c.arguments);
+        EXPECT_EQ(line.Run, c.mode) << c.arguments[1];
+        EXPECT_EQ(line.File, c.file) << c.arguments[1];
+    }
+    EXPECT_EQ(ReadCommandLine({"rastelo", "--export", "-out.png", "game.a26"}).Export.Output, "-out.png");
+    EXPECT_EQ(ReadCommandLine({"rastelo", "--export=o.png", "game.a26"}).Export.Output, "o.png");
 }
 
 // ImageMagick's mono: reader takes raw 1-bit data least significant bit

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the two states, fitting the window and the menu, on a real window.
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "ScrollBar.h"
 #include "WindowFixture.h"
+#include "WindowStart.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +35,52 @@ protected:
 
 // Nothing is drawn before the window is shown, and its first paint shows the
 // file: the grid, exactly as a repaint draws it.
+// The view options of the command line without --export: the window starts
+// with the view they ask for, set as the menu commands set it.
+TEST_F(Startup, TheCommandLinesViewOptionsOpenTheWindowSoSet)
+{
+    struct Case {
+        std::vector<std::string> options;
+        int32_t width, cellWidth;
+        bool descend, mirror;
+        std::array<int32_t, 3> offsets;
+        int32_t topByte; // in the lead column's top row, unmirrored
+    };
+    const Case cases[] = {
+        {{"--width", "3", "--stretch", "--offsets", "600"}, 3, 24, false, false, {0x600, 0, 0}, 0x600},
+        {{"--width", "2", "--offsets", "10,20", "--mirror"}, 2, 12, false, true, {0x10, 0x20, 0}, -1},
+        {{"--descend", "--offsets", "0"}, 1, 12, true, false, {0x7FF, 0, 0}, 0},
+        {{"--descend"}, 1, 12, true, false, {0, 0, 0}, 0x7FF},
+    };
+    for (const Case& c : cases) {
+        Path = Dir.Write("rom.bin", CountingBytes(0x800));
+        std::vector<std::string> arguments{"rastelo"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(Path);
+        const CommandLine line = ReadCommandLine(arguments);
+        ASSERT_EQ(line.Run, CommandLine::Mode::Window) << line.Text;
+        Start({"rastelo", line.File});
+        EXPECT_EQ(ApplyStartView(*Form, line.Export.View), "");
+        EXPECT_EQ(Form->View.ByteWidth, c.width);
+        EXPECT_EQ(Form->View.CellWidth, c.cellWidth);
+        EXPECT_EQ(Form->Flags().Descend, c.descend);
+        EXPECT_EQ(Form->Flags().Mirror, c.mirror);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Offset(column), c.offsets[static_cast<size_t>(column)]) << column;
+        const int32_t lead = c.mirror ? c.width - 1 : 0;
+        EXPECT_EQ(Position(), std::min(Offset(lead), Form->ScrollBar1Model.Max()))
+            << "the scroll bar drives the selected column";
+        if (c.topByte >= 0) {
+            EXPECT_EQ(ShownByte(0, 0), c.topByte & 0xFF);
+        }
+        Form.reset();
+    }
+    Start({"rastelo", Path});
+    ViewRequest beyond;
+    beyond.TopOffsets = {0x900};
+    EXPECT_EQ(ApplyStartView(*Form, beyond), "--offsets: 0900 lies beyond the end of " + Path);
+}
+
 TEST_F(Startup, TheFirstPictureShowsTheFile)
 {
     struct Paints : QObject {
