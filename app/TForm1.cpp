@@ -11,6 +11,7 @@
 #include "Geometry.h"
 #include "GotoOffset.h"
 #include "Guard.h"
+#include "MenuBarKeyboard.h"
 #include "Overview.h"
 #include "Painter.h"
 #include "QtCanvas.h"
@@ -82,6 +83,7 @@ TForm1::TForm1(Dialogs* dialogs)
     OverviewWindow = status_->Map;
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
+    GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
     wireClientArea();
     History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
     History.StateChanged = [this] {

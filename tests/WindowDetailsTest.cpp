@@ -258,6 +258,57 @@ TEST_F(WindowDetails, EnterBelongsToTheMenuBarOnceItHasTheKeyboard)
     EXPECT_EQ(Form->View.SelectedColumn, 1) << "back on the grid, Enter selects again";
 }
 
+// Esc in a menu: opened with the mouse, the keys go back to the window at
+// once; opened with Alt, the bar keeps them, its title drawn highlighted,
+// until the next Esc.
+TEST_F(WindowDetails, EscFromAMenuGivesTheKeysBackAsTheDesktopDoes)
+{
+    StartWith(CountingBytes(1000));
+    QMenuBar* bar = Form->menuBar();
+    const QRect file = bar->actionGeometry(bar->actions().constFirst());
+    auto keysReachTheWindow = [&] {
+        const int32_t before = Position();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form.get();
+        QTest::keyClick(target, Qt::Key_PageDown);
+        const bool moved = Position() != before;
+        if (moved)
+            Key(Qt::Key_Home);
+        return moved;
+    };
+    auto escapeFromTheOpenMenu = [&] {
+        QWidget* popup = nullptr;
+        if (!QTest::qWaitFor([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }, 1000))
+            return false;
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::qWait(20);
+        // The offscreen platform does not hand activation back from a closed
+        // popup as a window system does.
+        QApplication::setActiveWindow(Form.get());
+        return QTest::qWaitForWindowActive(Form.get()) && QApplication::activePopupWidget() == nullptr;
+    };
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, file.center());
+    ASSERT_TRUE(escapeFromTheOpenMenu()) << "a click on File opens its menu";
+    EXPECT_EQ(bar->activeAction(), nullptr) << "opened with the mouse: the bar lets go";
+    EXPECT_TRUE(keysReachTheWindow()) << "Page Down works at once";
+
+    // From the keyboard the bar keeps the keys until the next Esc, as after a
+    // tap on Alt (the offscreen platform moves activation to an open popup,
+    // which ends the bar's keyboard mode, so the tap stands in for Alt+F, Esc).
+    QTest::keyPress(Form->Client, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(Form->Client, Qt::Key_Alt);
+    if (!bar->activeAction())
+        GTEST_SKIP() << "this style gives the menu bar no keyboard mode on Alt; the mouse case was checked";
+    // The title it holds is drawn as highlighted as an open one.
+    const QImage held = bar->grab().toImage();
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    QTest::qWait(20);
+    const QImage released = bar->grab().toImage();
+    EXPECT_NE(held.copy(file), released.copy(file)) << "nothing showed that the bar held the keyboard";
+    EXPECT_TRUE(keysReachTheWindow()) << "the second Esc gives the keys back";
+}
+
 TEST_F(WindowDetails, TheWindowStartsAtItsOuterSize)
 {
     Start();
