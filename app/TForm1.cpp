@@ -504,6 +504,8 @@ bool TForm1::event(QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
         fitInitialOuterSize();
+        if (status_)
+            status_->PlaceOverview(); // the overview moves with the window
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QLayout>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -118,9 +119,27 @@ void WindowStatus::ToggleOverview()
         return;
     }
     Map->Build(form_.Doc.Bytes());
-    Map->move(form_.frameGeometry().topRight() + QPoint(8, 0));
     Map->show();
+    PlaceOverview();
     Outline();
+}
+
+void WindowStatus::PlaceOverview()
+{
+    if (!Map->isVisible())
+        return;
+    const QScreen* screen = form_.screen();
+    if (!screen)
+        return;
+    const QRect main = form_.frameGeometry();
+    const QRect available = screen->availableGeometry();
+    const QSize outer = Map->frameGeometry().size().expandedTo(Map->size());
+    const ScreenPoint place = OverviewPlace({main.x(), main.y(), main.width(), main.height()}, outer.width(),
+                                            outer.height(), {available.x(), available.y(), available.width(),
+                                                             available.height()});
+    // Qt places a window by its frame's corner.
+    if (Map->frameGeometry().topLeft() != QPoint(place.X, place.Y))
+        Map->move(place.X, place.Y);
 }
 
 } // namespace rastelo

@@ -39,6 +39,8 @@ public:
     // View, "Status bar" and "Overview".
     void ToggleBar();
     void ToggleOverview();
+    // Keeps the overview beside the main window, wholly on its screen.
+    void PlaceOverview();
 
 private:
     void showPointer();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Overview.h"
 
+#include <QScreen>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -19,7 +21,10 @@ Overview::Overview(QWidget* owner) : QWidget(owner, Qt::Window)
 void Overview::Build(std::span<const uint8_t> bytes)
 {
     size_ = static_cast<int32_t>(bytes.size());
-    model_.Build(bytes);
+    // Never wider than the screen the main window is on, frame included.
+    const QScreen* shownOn = parentWidget() ? parentWidget()->screen() : screen();
+    const int room = shownOn ? shownOn->availableGeometry().width() - 2 * Margin - FrameAllowance : 1 << 20;
+    model_.Build(bytes, OverviewModel::StripsWithin(room));
     refreshPicture();
     setFixedSize(std::max(model_.Width(), 64) + 2 * Margin, std::max(model_.Height(), 64) + 2 * Margin);
     update();

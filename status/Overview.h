@@ -33,6 +33,8 @@ public:
     std::function<void(bool visible)> VisibilityChanged;
 
     static constexpr int Margin = 4;
+    // What a window manager's frame may add to the width.
+    static constexpr int FrameAllowance = 16;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,10 +23,27 @@ __attribute__((target_clones("avx2", "default"))) void countBits(const uint8_t* 
 
 } // namespace
 
-void OverviewModel::Build(std::span<const uint8_t> bytes)
+int32_t OverviewModel::StripsWithin(int32_t pixels)
+{
+    return std::clamp((pixels + Gap) / (StripWidth + Gap), 1, MaxStrips);
+}
+
+ScreenPoint OverviewPlace(const ScreenRect& mainFrame, int32_t width, int32_t height, const ScreenRect& available)
+{
+    constexpr int32_t Apart = 8;
+    int32_t x = available.Right() - width; // over the main window's right edge
+    if (mainFrame.Right() + Apart + width <= available.Right())
+        x = mainFrame.Right() + Apart;
+    else if (mainFrame.Left - Apart - width >= available.Left)
+        x = mainFrame.Left - Apart - width;
+    const int32_t y = std::min(mainFrame.Top, available.Bottom() - height);
+    return {std::max(x, available.Left), std::max(y, available.Top)};
+}
+
+void OverviewModel::Build(std::span<const uint8_t> bytes, int32_t maxStrips)
 {
     size_ = static_cast<int32_t>(bytes.size());
-    const int64_t capacity = int64_t{StripRows} * MaxStrips;
+    const int64_t capacity = int64_t{StripRows} * std::clamp(maxStrips, 1, MaxStrips);
     bytesPerRow_ = static_cast<int32_t>(std::max<int64_t>(1, (size_ + capacity - 1) / capacity));
     const int64_t rows = (size_ + bytesPerRow_ - 1) / bytesPerRow_;
     strips_ = static_cast<int32_t>((rows + StripRows - 1) / StripRows);

@@ -20,8 +20,10 @@ public:
     static constexpr int32_t StripWidth = 8;
     static constexpr int32_t Gap = 3;
 
-    // Lays out and draws the whole file.
-    void Build(std::span<const uint8_t> bytes);
+    // Lays out and draws the whole file in at most `maxStrips` strips.
+    void Build(std::span<const uint8_t> bytes, int32_t maxStrips = MaxStrips);
+    // The most strips that fit in `pixels` across, at least one.
+    static int32_t StripsWithin(int32_t pixels);
     // Draws again the pixels of one byte, after an edit.
     void Update(std::span<const uint8_t> bytes, int32_t offset);
 
@@ -45,5 +47,19 @@ private:
     int32_t size_ = 0, bytesPerRow_ = 1, strips_ = 0;
     std::vector<uint8_t> levels_;
 };
+
+// Where the overview goes: beside the main window's frame on the right where
+// there is room on its screen, else on the left, else over the main window's
+// right edge; always wholly on the screen's available area.
+struct ScreenRect {
+    int32_t Left, Top, Width, Height;
+    int32_t Right() const { return Left + Width; }
+    int32_t Bottom() const { return Top + Height; }
+};
+struct ScreenPoint {
+    int32_t X, Y;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+ScreenPoint OverviewPlace(const ScreenRect& mainFrame, int32_t width, int32_t height, const ScreenRect& available);
 
 } // namespace rastelo

@@ -38,6 +38,41 @@ TEST(OverviewModel, OneRowAByteOrGreyForTheShareOfSetBits)
     EXPECT_EQ(big.Levels()[static_cast<size_t>(big.Width())], 255 - 255 / 4);
 }
 
+// Beside the main window where the screen has room, else over its edge,
+// always wholly on the screen.
+TEST(OverviewPlacement, BesideTheWindowOrOverItsEdgeAndAlwaysOnTheScreen)
+{
+    const ScreenRect screen{0, 0, 1600, 1000};
+    struct Case {
+        const char* name;
+        ScreenRect main;
+        int32_t width, height;
+        ScreenPoint expected;
+    };
+    const Case cases[] = {
+        {"room on the right", {100, 50, 251, 356}, 709, 520, {359, 50}},
+        {"room only on the left", {1000, 50, 251, 356}, 709, 520, {283, 50}},
+        {"room on neither side", {700, 50, 251, 356}, 709, 520, {891, 50}},
+        {"low on the screen", {100, 800, 251, 356}, 709, 520, {359, 480}},
+        {"wider than the screen", {100, 50, 251, 356}, 1700, 520, {0, 50}},
+        {"a window off the screen's top", {100, -40, 251, 356}, 200, 520, {359, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OverviewPlace(c.main, c.width, c.height, screen), c.expected) << c.name;
+}
+
+TEST(OverviewPlacement, NeverWiderThanTheRoomGiven)
+{
+    OverviewModel model;
+    const std::vector<uint8_t> bytes(size_t{64} << 20, 0x5A);
+    for (const int32_t room : {1600 - 24, 600, 100, 5}) {
+        model.Build(bytes, OverviewModel::StripsWithin(room));
+        EXPECT_LE(model.Width(), std::max(room, OverviewModel::StripWidth)) << room;
+        const auto last = model.PlaceOf(static_cast<int32_t>(bytes.size() - 1));
+        EXPECT_LE(last.X + OverviewModel::StripWidth, model.Width()) << room << ": the whole file is laid out";
+    }
+}
+
 class OverviewWindow : public WindowTest {
 protected:
     Overview* Shown() { return Form->OverviewWindow; }
@@ -81,6 +116,22 @@ TEST_F(OverviewWindow, ShowsTheFileOutlinesTheRowsAndFollowsEdits)
     Key(Qt::Key_F2);
     EXPECT_FALSE(Shown()->isVisible());
     EXPECT_FALSE(Form->Overview1->Checked());
+}
+
+TEST_F(OverviewWindow, StaysOnTheScreenAndFollowsTheWindow)
+{
+    StartWith(CountingBytes(32768)); // 64 strips: the widest overview
+    const QRect available = Form->screen()->availableGeometry();
+    Form->move(available.right() - Form->frameGeometry().width() - 40, available.top() + 20);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Shown()->isVisible());
+    auto onScreen = [&] { return available.contains(Shown()->frameGeometry()); };
+    EXPECT_TRUE(onScreen()) << "at " << Shown()->x() << " on a screen " << available.width() << " wide";
+    const QPoint before = Shown()->pos();
+    Form->move(available.left() + 10, available.top() + 60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown()->pos() != before; }, 1000)) << "it moves with the window";
+    EXPECT_TRUE(onScreen());
+    EXPECT_EQ(Shown()->frameGeometry().top(), Form->frameGeometry().top());
 }
 
 TEST_F(OverviewWindow, ClosesWithTheMainWindow)
