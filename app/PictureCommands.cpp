@@ -26,10 +26,16 @@ void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownVie
         return;
     const auto& [path, form] = *chosen;
     settings.setValue(QStringLiteral("export/form"), form);
-    if (form == 0)
-        WritePng(shown.Picture, path);
-    else
+    if (form == 0) {
+        // Whole rows and the grid only: not the scroll bar's strip, nor the
+        // part of a row that the window's height cuts off.
+        const qreal scale = shown.Picture.devicePixelRatio();
+        const QRect grid(0, 0, qRound(ShownWidth(shown.View, shown.Doc.MarginWidth) * scale),
+                         qRound(shown.Rows * shown.View.RowHeight * scale));
+        WritePng(shown.Picture.copy(grid.intersected(shown.Picture.rect())), path);
+    } else {
         WritePng(BitsPicture(shown.Doc, shown.View, shown.Flags, form == 1 ? shown.Rows : shown.Doc.BufferSize), path);
+    }
 }
 
 void CopyPicture(const ShownView& shown)

@@ -78,7 +78,7 @@ TEST_F(Export, TheFormChosenIsOfferedFirstNextTime)
     EXPECT_EQ(Dialogs.ExportForms, (std::vector<int>{0, 2}));
 }
 
-TEST_F(Export, AsShownIsTheClientAreaPixelForPixel)
+TEST_F(Export, AsShownIsTheGridPixelForPixelInWholeRows)
 {
     StartWith(CountingBytes(1000));
     Form->N3->trigger();
@@ -86,7 +86,12 @@ TEST_F(Export, AsShownIsTheClientAreaPixelForPixel)
     Form->Invert1->trigger();
     const QImage picture = Exported(0);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), Form->Client->Pixels());
+    // Whole rows and the grid: the scroll bar's strip and a cut row left out.
+    const int width = ShownWidth(Form->View, Form->Doc.MarginWidth);
+    const int height = Form->VisibleRows() * Form->View.RowHeight;
+    ASSERT_LT(width, Form->Client->width());
+    EXPECT_EQ(picture.size(), QSize(width, height));
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), Form->Client->Pixels().copy(0, 0, width, height));
     EXPECT_EQ(Dialogs.ExportDefaults, std::vector<std::string>{Path + ".png"});
 }
 
