@@ -5,6 +5,7 @@
 // the same bytes where ImageMagick is installed.
 #include "CommandLine.h"
 #include "TempDir.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(CommandLine, HelpAndVersionPrintAndExitWithoutADisplay)
     EXPECT_EQ(help.Err, "");
     const ProgramRun version = Rastelo({"--version"}, dir.Path());
     EXPECT_EQ(version.Exit, 0);
-    EXPECT_EQ(version.Out.rfind("Rastelo 1.04\nLicence: GPL-3.0-or-later", 0), 0u) << version.Out;
+    EXPECT_EQ(version.Out.rfind(std::string("Rastelo ") + Version + "\nLicence: GPL-3.0-or-later", 0), 0u) << version.Out;
 }
 
 TEST(CommandLine, BadExportsSayWhyInOneLineAndWriteNothing)

@@ -2,6 +2,7 @@
 // The go-to box and the about box.
 #include "AboutBox.h"
 #include "AppIcon.h"
+#include "Version.h"
 #include "WindowFixture.h"
 
 #include <QLabel>
@@ -99,7 +100,7 @@ TEST_F(About, AFreshBoxEveryTime)
         EXPECT_EQ(product->text(), QStringLiteral("Rastelo"));
         EXPECT_EQ(product->geometry(), QRect(54, 11, 125, 24));
         auto* version = box.findChild<QLabel*>(QStringLiteral("VersionLabel"));
-        EXPECT_EQ(version->text(), QStringLiteral("Version 1.04"));
+        EXPECT_EQ(version->text(), QStringLiteral("Version ") + QString::fromLatin1(Version));
         EXPECT_EQ(version->geometry(), QRect(54, 36, 125, 13));
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("Copyright"))->pos(), QPoint(34, 81));
         auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
