@@ -21,9 +21,11 @@ int main(int argc, char** argv)
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
         QDir().mkpath(dir);
-        // Whole multiples keep the cells sharp; the small sizes are smoothed.
-        const Qt::TransformationMode mode = size % 32 == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
-        if (!design.scaled(size, size, Qt::IgnoreAspectRatio, mode).save(dir + QStringLiteral("/rastelo.png")))
+        // Whole multiples of the design are the design scaled; every other
+        // size is drawn anew at whole pixels, never smoothed.
+        const QImage icon = size % 32 == 0 ? design.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                           : rastelo::AppIconImage(size).convertToFormat(QImage::Format_ARGB32);
+        if (!icon.save(dir + QStringLiteral("/rastelo.png")))
             return 1;
     }
     QDir().mkpath(folder + QStringLiteral("/scalable/apps"));

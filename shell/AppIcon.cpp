@@ -21,27 +21,30 @@ constexpr std::array<uchar, 8> sprite = {0x18, 0x3C, 0x7E, 0xDB, 0xFF, 0x24, 0x5
 
 } // namespace
 
-QImage AppIconImage()
+QImage AppIconImage(int size)
 {
-    QImage image(32, 32, QImage::Format_Indexed8);
+    QImage image(size, size, QImage::Format_Indexed8);
     image.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
     image.fill(gap);
-    // Eight rows of eight cells, 3 x 3 pixels each after a 1-pixel gap.
+    // Eight rows of eight cells on whole-pixel edges; each cell starts with
+    // a 1-pixel gap (3 x 3 pixels after it at 32 x 32).
+    auto edge = [size](int k) { return (k * size + 4) / 8; };
     for (int row = 0; row < 8; ++row)
         for (int cell = 0; cell < 8; ++cell) {
             const uchar colour = (sprite[static_cast<size_t>(row)] & (0x80 >> cell)) ? set : clear;
-            for (int y = 1; y < 4; ++y)
-                for (int x = 1; x < 4; ++x)
-                    image.setPixel(cell * 4 + x, row * 4 + y, colour);
+            for (int y = edge(row) + 1; y < edge(row + 1); ++y)
+                for (int x = edge(cell) + 1; x < edge(cell + 1); ++x)
+                    image.setPixel(x, y, colour);
         }
     // The frame round the right half, on its gap lines.
-    for (int i = 16; i < 32; ++i) {
+    const int middle = edge(4);
+    for (int i = middle; i < size; ++i) {
         image.setPixel(i, 0, frame);
-        image.setPixel(i, 31, frame);
+        image.setPixel(i, size - 1, frame);
     }
-    for (int i = 0; i < 32; ++i) {
-        image.setPixel(16, i, frame);
-        image.setPixel(31, i, frame);
+    for (int i = 0; i < size; ++i) {
+        image.setPixel(middle, i, frame);
+        image.setPixel(size - 1, i, frame);
     }
     return image;
 }

@@ -138,6 +138,33 @@ TEST_F(About, OkEnterSpaceAndTheCloseBoxCloseItEscDoesNot)
     }
 }
 
+// Every size of the installed icon is crisp: only the design's colours, no
+// blends, and each cell of the sprite readable at its centre.
+TEST(AppIconSizes, EverySizeIsDrawnAtWholePixels)
+{
+    constexpr uint8_t sprite[8] = {0x18, 0x3C, 0x7E, 0xDB, 0xFF, 0x24, 0x5A, 0xA5};
+    const QImage design = AppIconImage();
+    const QList<QRgb> colours = design.colorTable();
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(RASTELO_ICON_FOLDER "/%1x%1/apps/rastelo.png").arg(size);
+        const QImage icon = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(icon.size(), QSize(size, size)) << file.toStdString();
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                ASSERT_TRUE(colours.contains(icon.pixel(x, y))) << size << ": a blended pixel at " << x << "," << y;
+        for (int row = 0; row < 8; ++row)
+            for (int cell = 0; cell < 8; ++cell) {
+                // The cell's last pixel, after its gap; the frame's right and
+                // bottom lines lie over the last cells' last pixels.
+                const int x = ((cell + 1) * size + 4) / 8 - 1, y = ((row + 1) * size + 4) / 8 - 1;
+                if (x == size - 1 || y == size - 1)
+                    continue;
+                const bool set = sprite[row] & (0x80 >> cell);
+                EXPECT_EQ(icon.pixel(x, y), colours[set ? 4 : 15]) << size << ": cell " << cell << " of row " << row;
+            }
+    }
+}
+
 TEST_F(About, TheIconIsDrawnAtItsPlace)
 {
     const QImage icon = AppIconImage();
