@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "FileIo.h"
+#include "MonoPng.h"
 #include "Pictures.h"
 
 #include <QClipboard>
@@ -34,7 +35,7 @@ void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownVie
                          qRound(shown.Rows * shown.View.RowHeight * scale));
         WritePng(shown.Picture.copy(grid.intersected(shown.Picture.rect())), path);
     } else {
-        WritePng(BitsPicture(shown.Doc, shown.View, shown.Flags, form == 1 ? shown.Rows : shown.Doc.BufferSize), path);
+        WriteBitsPng(shown.Doc, shown.View, shown.Flags, form == 1 ? shown.Rows : shown.Doc.BufferSize, path);
     }
 }
 

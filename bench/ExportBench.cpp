@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <algorithm>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +69,54 @@ void BM_ExportBits1MiB(benchmark::State& state)
                           + (folder / "rom.bin").string());
 }
 BENCHMARK(BM_ExportBits1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The bits of a 64 MiB file, every row, against the file's own size: the
+// picture is written as it is made, so the peak memory is the file loaded
+// plus the program itself. Reported as peak_MiB and over_file_MiB.
+void BM_ExportBitsAll64MiBPeakMemory(benchmark::State& state)
+{
+    constexpr size_t Size = size_t{64} << 20;
+    const auto folder = Folder();
+    const auto rom = folder / "big.bin";
+    if (!std::filesystem::exists(rom) || std::filesystem::file_size(rom) != Size) {
+        std::vector<char> bytes(Size);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+        std::ofstream(rom, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(Size));
+    }
+    const auto tiny = folder / "one.bin";
+    std::ofstream(tiny, std::ios::binary) << 'x';
+    const std::string out = (folder / "big.png").string();
+    // The peak memory of one export, in MiB; negative when it failed.
+    auto peakOf = [&](const std::filesystem::path& file) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl(RASTELO_BINARY, RASTELO_BINARY, "--export", out.c_str(), "--bits", "--all", file.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? static_cast<double>(usage.ru_maxrss) / 1024.0 : -1.0;
+    };
+    double peakMiB = 0;
+    for (auto _ : state) {
+        const double peak = peakOf(rom);
+        if (peak < 0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        peakMiB = std::max(peakMiB, peak);
+    }
+    // The baseline in the same run: the same export of a 1-byte file, the
+    // program's own start and libraries.
+    const double startMiB = peakOf(tiny);
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["start_MiB"] = startMiB;
+    state.counters["over_file_and_start_MiB"] = peakMiB - startMiB - static_cast<double>(Size >> 20);
+}
+BENCHMARK(BM_ExportBitsAll64MiBPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

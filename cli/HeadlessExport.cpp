@@ -7,6 +7,7 @@
 #include "FileIo.h"
 #include "Format.h"
 #include "MarginFont.h"
+#include "MonoPng.h"
 #include "Pictures.h"
 
 #include <algorithm>
@@ -82,9 +83,7 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
         const ViewFlags flags{asked.Stretch, asked.Descend, asked.Invert, asked.Mirror, asked.Playfield, false};
         const int32_t rows = request.Rows.value_or(doc.BufferSize);
         QImage picture;
-        if (request.Bits) {
-            picture = BitsPicture(doc, view, flags, rows);
-        } else {
+        if (!request.Bits) {
             const int width = ShownWidth(view, doc.MarginWidth);
             if (int64_t{rows} * view.RowHeight * width * 4 > MaxShownBytes) {
                 error = "too many rows to draw as the window shows them; use --bits, or fewer --rows";
@@ -93,7 +92,12 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
             picture = ShownPicture(doc, view, flags, SystemColours{}, MarginFont(), width, rows * view.RowHeight);
         }
         try {
-            WritePng(picture, request.Output);
+            // The bits are written as they are made, a row at a time, so
+            // that a picture of any height takes no more memory than a row.
+            if (request.Bits)
+                WriteBitsPng(doc, view, flags, rows, request.Output);
+            else
+                WritePng(picture, request.Output);
         } catch (const FileError& e) {
             error = request.Output + ": " + whyNotWritten(request.Output, e.what());
             return 1;

@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "Geometry.h"
+#include "MonoPng.h"
 #include "Painter.h"
 #include "QtCanvas.h"
 
@@ -82,47 +83,16 @@ QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFla
 
 QByteArray EncodeMonoPng(const QImage& picture)
 {
-    static const auto crcTable = [] {
-        std::array<uint32_t, 256> table{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        return table;
-    }();
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    auto bigEndian = [](QByteArray& out, uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.append(static_cast<char>(value >> shift));
-    };
-    auto chunk = [&](const char* type, const QByteArray& data) {
-        bigEndian(png, static_cast<uint32_t>(data.size()));
-        const QByteArray typed = QByteArray(type, 4) + data;
-        png.append(typed);
-        uint32_t crc = 0xFFFFFFFFu;
-        for (const char byte : typed)
-            crc = crcTable[(crc ^ static_cast<uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
-        bigEndian(png, crc ^ 0xFFFFFFFFu);
-    };
-    QByteArray header;
-    bigEndian(header, static_cast<uint32_t>(picture.width()));
-    bigEndian(header, static_cast<uint32_t>(picture.height()));
-    header.append("\x01\x03\x00\x00\x00", 5); // 1 bit a pixel, palette, no interlace
-    chunk("IHDR", header);
-    QByteArray palette;
-    for (const QRgb colour : picture.colorTable())
-        palette.append(static_cast<char>(qRed(colour))).append(static_cast<char>(qGreen(colour))).append(static_cast<char>(qBlue(colour)));
-    chunk("PLTE", palette);
-    // Each row: filter type 0, then the row's bytes, leftmost pixel in the top bit.
-    const qsizetype rowBytes = (picture.width() + 7) / 8;
-    QByteArray rows(picture.height() * (rowBytes + 1), '\0');
+    QByteArray png;
+    const QList<QRgb> colours = picture.colorTable();
+    MonoPngEncoder encoder(picture.width(), picture.height(), colours.value(0) & 0xFFFFFF, colours.value(1) & 0xFFFFFF,
+                           [&](std::span<const uint8_t> bytes) {
+                               png.append(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+                           });
+    const auto rowBytes = static_cast<size_t>((picture.width() + 7) / 8);
     for (int y = 0; y < picture.height(); ++y)
-        std::memcpy(rows.data() + y * (rowBytes + 1) + 1, picture.constScanLine(y), static_cast<size_t>(rowBytes));
-    // qCompress gives a zlib stream after four bytes of length.
-    chunk("IDAT", qCompress(rows).mid(4));
-    chunk("IEND", {});
+        encoder.Row({picture.constScanLine(y), rowBytes});
+    encoder.Finish();
     return png;
 }
 

@@ -219,6 +219,7 @@ TEST(MonoPng, APictureOfAMillionRowsAndMoreIsWholeAndExact)
             idat += typed.mid(4);
         at += 12 + length;
     }
+    types.removeDuplicates(); // the data comes in several IDAT chunks
     EXPECT_EQ(types, (QStringList{"IHDR", "PLTE", "IDAT", "IEND"}));
     const uint32_t rawSize = 2 * 1'000'003;
     QByteArray sized(4, '\0');
