@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Matcher.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace rastelo {
+
+namespace {
+
+uint8_t reversed(uint8_t byte)
+{
+    uint8_t out = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (byte & (1 << bit))
+            out = static_cast<uint8_t>(out | (0x80 >> bit));
+    return out;
+}
+
+// Every value a byte matching (value, mask) may have.
+void valuesOf(uint8_t value, uint8_t mask, std::array<bool, 256>& into)
+{
+    for (int v = 0; v < 256; ++v)
+        if ((static_cast<uint8_t>(v) & mask) == value)
+            into[static_cast<size_t>(v)] = true;
+}
+
+constexpr int64_t ProgressStep = int64_t{16} << 20;
+
+} // namespace
+
+std::string FormName(uint8_t form)
+{
+    std::string name;
+    for (const auto& [bit, word] : {std::pair{MirroredForm, "mirrored"}, std::pair{UpsideDownForm, "upside down"},
+                                    std::pair{InvertedForm, "inverted"}})
+        if (form & bit)
+            name += (name.empty() ? "" : ", ") + std::string(word);
+    return name;
+}
+
+Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.Bytes.size())
+{
+    for (uint8_t bits = 0; bits < 8; ++bits) {
+        if (((bits & MirroredForm) && !variants.Mirrored) || ((bits & UpsideDownForm) && !variants.UpsideDown)
+            || ((bits & InvertedForm) && !variants.Inverted))
+            continue;
+        Form form{bits, pattern.Bytes, pattern.Masks, true};
+        for (size_t i = 0; i < length_; ++i) {
+            uint8_t value = form.Bytes[i], mask = form.Masks[i];
+            if (bits & InvertedForm)
+                value = static_cast<uint8_t>(~value & mask);
+            if (bits & MirroredForm) {
+                value = reversed(value);
+                mask = reversed(mask);
+            }
+            form.Bytes[i] = value;
+            form.Masks[i] = mask;
+            form.Exact = form.Exact && mask == 0xFF;
+        }
+        if (bits & UpsideDownForm) {
+            std::reverse(form.Bytes.begin(), form.Bytes.end());
+            std::reverse(form.Masks.begin(), form.Masks.end());
+        }
+        // A form the same as one before it finds nothing new.
+        const bool seen = std::any_of(forms_.begin(), forms_.end(), [&](const Form& other) {
+            return other.Bytes == form.Bytes && other.Masks == form.Masks;
+        });
+        if (!seen)
+            forms_.push_back(std::move(form));
+    }
+    // The anchor: the place whose possible values, over all forms, are fewest.
+    size_t fewest = 257;
+    for (size_t i = 0; i < length_; ++i) {
+        std::array<bool, 256> values{};
+        for (const Form& form : forms_)
+            valuesOf(form.Bytes[i], form.Masks[i], values);
+        const auto count = static_cast<size_t>(std::count(values.begin(), values.end(), true));
+        if (count < fewest) {
+            fewest = count;
+            anchor_ = i;
+            anchorValues_.clear();
+            for (int v = 0; v < 256; ++v)
+                if (values[static_cast<size_t>(v)])
+                    anchorValues_.push_back(static_cast<uint8_t>(v));
+        }
+    }
+    anchored_ = fewest <= 4;
+}
+
+std::optional<uint8_t> Matcher::matchAt(const uint8_t* at) const
+{
+    for (const Form& form : forms_) {
+        bool match = true;
+        if (form.Exact) {
+            match = std::memcmp(at, form.Bytes.data(), length_) == 0;
+        } else {
+            for (size_t i = 0; i < length_ && match; ++i)
+                match = (at[i] & form.Masks[i]) == form.Bytes[i];
+        }
+        if (match)
+            return form.Bits;
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int64_t from) const
+{
+    // The next start at or after `from` whose anchor byte may match.
+    const auto size = static_cast<int64_t>(data.size());
+    const int64_t last = size - static_cast<int64_t>(length_);
+    if (from > last)
+        return std::nullopt;
+    const auto anchor = static_cast<int64_t>(anchor_);
+    const uint8_t* begin = data.data() + from + anchor;
+    const size_t span = static_cast<size_t>(last - from + 1);
+    if (anchored_) {
+        const uint8_t* best = nullptr;
+        for (const uint8_t value : anchorValues_) {
+            const auto* found = static_cast<const uint8_t*>(std::memchr(begin, value, best ? static_cast<size_t>(best - begin) : span));
+            if (found)
+                best = found;
+        }
+        if (!best)
+            return std::nullopt;
+        return from + (best - begin);
+    }
+    std::array<bool, 256> table{};
+    for (const uint8_t value : anchorValues_)
+        table[value] = true;
+    for (size_t i = 0; i < span; ++i)
+        if (table[begin[i]])
+            return from + static_cast<int64_t>(i);
+    return std::nullopt;
+}
+
+std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bool forward) const
+{
+    const auto size = static_cast<int64_t>(data.size());
+    const int64_t last = size - static_cast<int64_t>(length_);
+    if (length_ == 0 || last < 0)
+        return std::nullopt;
+    if (forward) {
+        if (forms_.size() == 1 && forms_.front().Exact) {
+            if (from > last)
+                return std::nullopt;
+            const void* found = ::memmem(data.data() + std::max<int64_t>(from, 0), static_cast<size_t>(size - std::max<int64_t>(from, 0)),
+                                         forms_.front().Bytes.data(), length_);
+            if (!found)
+                return std::nullopt;
+            return Hit{static_cast<const uint8_t*>(found) - data.data(), forms_.front().Bits};
+        }
+        for (int64_t at = std::max<int64_t>(from, 0);;) {
+            const auto candidate = nextCandidate(data, at);
+            if (!candidate)
+                return std::nullopt;
+            if (const auto form = matchAt(data.data() + *candidate))
+                return Hit{*candidate, *form};
+            at = *candidate + 1;
+        }
+    }
+    for (int64_t at = std::min(from, last); at >= 0; --at)
+        if (const auto form = matchAt(data.data() + at))
+            return Hit{at, *form};
+    return std::nullopt;
+}
+
+std::vector<Hit> Matcher::All(std::span<const uint8_t> data, const std::atomic<bool>* cancel,
+                              const std::function<void(int64_t)>& progress) const
+{
+    std::vector<Hit> hits;
+    int64_t reported = 0;
+    for (int64_t at = 0;;) {
+        const auto hit = Next(data, at, true);
+        const int64_t reached = hit ? hit->Offset : static_cast<int64_t>(data.size());
+        if (reached - reported >= ProgressStep) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return hits;
+            if (progress)
+                progress(reached);
+            reported = reached;
+        }
+        if (!hit)
+            return hits;
+        hits.push_back(*hit);
+        at = hit->Offset + 1;
+    }
+}
+
+} // namespace rastelo

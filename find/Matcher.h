@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Pattern.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rastelo {
+
+// The forms of a pattern besides itself, any combination: each byte's bits
+// reversed (a sprite facing the other way), the bytes in reverse order (upside
+// down), every bit complemented.
+struct Variants {
+    bool Mirrored = false, UpsideDown = false, Inverted = false;
+};
+
+// A form is a set of the three changes; 0 is the pattern as typed.
+enum FormBits : uint8_t { MirroredForm = 1, UpsideDownForm = 2, InvertedForm = 4 };
+// "mirrored", "upside down, inverted", or empty for the pattern as typed.
+std::string FormName(uint8_t form);
+
+struct Hit {
+    int64_t Offset = 0; // the first byte in the file
+    uint8_t Form = 0;
+    friend bool operator==(const Hit&, const Hit&) = default;
+};
+
+// Finds a pattern and the forms asked for in one pass over the bytes.
+class Matcher {
+public:
+    Matcher(const Pattern& pattern, Variants variants);
+
+    size_t Length() const { return length_; }
+    // The first hit at or after `from` going forward, or the last one that
+    // starts at or before `from` going backward; no wrapping.
+    std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward) const;
+    // Every hit's start, in order; stops early (returning what it has) when
+    // `cancel` is set. `progress` gets the bytes looked at so far.
+    std::vector<Hit> All(std::span<const uint8_t> data, const std::atomic<bool>* cancel = nullptr,
+                         const std::function<void(int64_t)>& progress = {}) const;
+
+private:
+    struct Form {
+        uint8_t Bits;
+        std::vector<uint8_t> Bytes, Masks;
+        bool Exact; // every bit fixed
+    };
+    std::optional<uint8_t> matchAt(const uint8_t* at) const;
+    std::optional<int64_t> nextCandidate(std::span<const uint8_t> data, int64_t from) const;
+
+    std::vector<Form> forms_;
+    size_t length_;
+    // The byte of each form that is cheapest to scan for, when each form has
+    // a wholly fixed byte: its place and the 256 values it may take.
+    size_t anchor_ = 0;
+    bool anchored_ = false;
+    std::vector<uint8_t> anchorValues_;
+};
+
+} // namespace rastelo

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The find pattern reader, on a table of good and bad patterns in every
+// form, and the matcher with its variants against a plain search.
+#include "Matcher.h"
+#include "Pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace rastelo {
+namespace {
+
+struct ReadCase {
+    const char* text;
+    PatternKind kind;
+    bool matchCase;
+    std::vector<uint8_t> bytes, masks;
+    std::string error;
+};
+
+TEST(FindPattern, ReadsEveryFormAndSaysWhyNot)
+{
+    using enum PatternKind;
+    const std::vector<ReadCase> cases = {
+        {"A9 00 85 02", Hex, false, {0xA9, 0x00, 0x85, 0x02}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
+        {"A9008502", Hex, false, {0xA9, 0x00, 0x85, 0x02}, {0xFF, 0xFF, 0xFF, 0xFF}, ""},
+        {"$A9,$00", Hex, false, {0xA9, 0x00}, {0xFF, 0xFF}, ""},
+        {"0xA9, 0x00", Hex, false, {0xA9, 0x00}, {0xFF, 0xFF}, ""},
+        {"a9 ?? 85", Hex, false, {0xA9, 0x00, 0x85}, {0xFF, 0x00, 0xFF}, ""},
+        {"%00111100 %01xx0010", Bits, false, {0x3C, 0x42}, {0xFF, 0xCF}, ""},
+        {"00111100 01XX0010", Bits, false, {0x3C, 0x42}, {0xFF, 0xCF}, ""},
+        // What "Copy as source" writes, in both forms, read by both kinds.
+        {"    .byte %00011000 ; $0620\n    .byte %00111100 ; $0621\n", Hex, false, {0x18, 0x3C}, {0xFF, 0xFF}, ""},
+        {"    .byte %00011000 ; $0620\n    .byte %00111100 ; $0621\n", Bits, false, {0x18, 0x3C}, {0xFF, 0xFF}, ""},
+        {"    0x18, /* 0620 */\n    0x3c, /* 0621 */\n", Bits, false, {0x18, 0x3C}, {0xFF, 0xFF}, ""},
+        {"    0x18, /* 0620 */\n    0x3c, /* 0621 */\n", Hex, false, {0x18, 0x3C}, {0xFF, 0xFF}, ""},
+        {"Ab1", Text, false, {0x41, 0x42, 0x31}, {0xDF, 0xDF, 0xFF}, ""},
+        {"Ab1", Text, true, {0x41, 0x62, 0x31}, {0xFF, 0xFF, 0xFF}, ""},
+        {"A9 0G", Hex, false, {}, {}, "Not a hex digit: G"},
+        {"A9 0", Hex, false, {}, {}, "Hex bytes take two digits each: 0"},
+        {"%0101", Bits, false, {}, {}, "Bits come in groups of eight: 0101"},
+        {"%01012101", Bits, false, {}, {}, "Not a bit: 2"},
+        {"?? ??", Hex, false, {}, {}, "The pattern has no fixed bit"},
+        {"%xxxxxxxx", Bits, false, {}, {}, "The pattern has no fixed bit"},
+        {"  ; only a comment", Hex, false, {}, {}, "Type the bytes to find"},
+        {"", Text, false, {}, {}, "Type the bytes to find"},
+    };
+    for (const ReadCase& c : cases) {
+        const PatternRead read = ReadPattern(c.text, c.kind, c.matchCase);
+        EXPECT_EQ(read.Error, c.error) << c.text;
+        if (c.error.empty()) {
+            ASSERT_TRUE(read.Value.has_value()) << c.text;
+            EXPECT_EQ(read.Value->Bytes, c.bytes) << c.text;
+            EXPECT_EQ(read.Value->Masks, c.masks) << c.text;
+        } else {
+            EXPECT_FALSE(read.Value.has_value()) << c.text;
+        }
+    }
+}
+
+uint8_t Reversed(uint8_t b)
+{
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        if (b & (1 << i))
+            r = static_cast<uint8_t>(r | (0x80 >> i));
+    return r;
+}
+
+// Straight from the rules: the pattern's byte i, changed as the form says,
+// against the file's byte at the start plus i (from the end, upside down).
+bool PlainMatch(const std::vector<uint8_t>& data, size_t at, const Pattern& p, uint8_t form)
+{
+    const size_t n = p.Bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = (form & UpsideDownForm) ? n - 1 - i : i;
+        uint8_t byte = data[at + k];
+        if (form & MirroredForm)
+            byte = Reversed(byte);
+        if (form & InvertedForm)
+            byte = static_cast<uint8_t>(~byte);
+        if ((byte & p.Masks[i]) != p.Bytes[i])
+            return false;
+    }
+    return true;
+}
+
+TEST(FindMatcher, FindsWhatAPlainSearchFindsWithEveryVariant)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> data(static_cast<size_t>(random() % 200));
+        for (auto& b : data)
+            b = static_cast<uint8_t>(random() % 4 == 0 ? 0x3C : random());
+        Pattern p;
+        const size_t n = 1 + random() % 3;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t mask = random() % 3 == 0 ? static_cast<uint8_t>(random()) : 0xFF;
+            const uint8_t byte = data.empty() || random() % 2 ? static_cast<uint8_t>(random()) : data[random() % data.size()];
+            p.Bytes.push_back(static_cast<uint8_t>(byte & mask));
+            p.Masks.push_back(mask);
+        }
+        const Variants v{random() % 2 == 0, random() % 2 == 0, random() % 2 == 0};
+        const Matcher matcher(p, v);
+        std::vector<int64_t> expected;
+        for (size_t at = 0; at + n <= data.size(); ++at)
+            for (uint8_t form = 0; form < 8; ++form) {
+                if (((form & MirroredForm) && !v.Mirrored) || ((form & UpsideDownForm) && !v.UpsideDown)
+                    || ((form & InvertedForm) && !v.Inverted))
+                    continue;
+                if (PlainMatch(data, at, p, form)) {
+                    expected.push_back(static_cast<int64_t>(at));
+                    break;
+                }
+            }
+        std::vector<int64_t> found;
+        for (const Hit& hit : matcher.All(data)) {
+            found.push_back(hit.Offset);
+            EXPECT_TRUE(PlainMatch(data, static_cast<size_t>(hit.Offset), p, hit.Form)) << "round " << round;
+        }
+        EXPECT_EQ(found, expected) << "round " << round;
+        if (!expected.empty()) {
+            const auto back = matcher.Next(data, static_cast<int64_t>(data.size()), false);
+            ASSERT_TRUE(back.has_value());
+            EXPECT_EQ(back->Offset, expected.back()) << "round " << round;
+        }
+    }
+}
+
+TEST(FindMatcher, NamesTheFormThatMatched)
+{
+    const std::vector<uint8_t> data = {0x00, 0x18, 0x3C, 0x00, 0x3C, 0x18, 0x00, 0xE7, 0xC3};
+    const Pattern sprite{{0x18, 0x3C}, {0xFF, 0xFF}};
+    const Matcher upsideDown(sprite, {false, true, true});
+    const auto hits = upsideDown.All(data);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0], (Hit{1, 0}));
+    EXPECT_EQ(hits[1], (Hit{4, UpsideDownForm}));
+    EXPECT_EQ(hits[2], (Hit{7, InvertedForm}));
+    EXPECT_EQ(FormName(UpsideDownForm | InvertedForm), "upside down, inverted");
+    EXPECT_EQ(FormName(0), "");
+}
+
+} // namespace
+} // namespace rastelo
