@@ -35,6 +35,10 @@ int main(int argc, char** argv)
         {"BM_PointerMovesStatusBarOn", "BM_PointerMovesStatusBarOff"},
         {"BM_Overview256MiB", "BM_PlainRead256MiB"},
         {"BM_OverviewAfterOneEdit", "BM_RepaintSixStretchedColumns"},
+        {"BM_FindAbsent256MiB", "BM_MemmemAbsent256MiB"},
+        {"BM_FindAbsentDontCare256MiB", "BM_MemmemAbsent256MiB"},
+        {"BM_FindAbsentAllVariants256MiB", "BM_MemmemAbsent256MiB"},
+        {"BM_FindCountMillion256MiB", "BM_MemmemCountMillion256MiB"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

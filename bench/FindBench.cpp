@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding in 256 MiB of random bytes, against glibc's memmem over the same
+// bytes: an absent pattern (plain, with don't-care bits, with all three
+// variants on) and the count of a million hits.
+#include "Matcher.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace rastelo::bench {
+
+namespace {
+
+constexpr size_t Size = size_t{256} << 20;
+constexpr uint8_t Absent[] = {0xA9, 0x00, 0x85, 0x02};
+// The same with don't-care bits in two bytes: 0000000x and 100001xx.
+constexpr uint8_t LooseMasks[] = {0xFF, 0xFE, 0xFC, 0xFF};
+
+// Random bytes in which the absent pattern does not occur; with `hits`, a
+// million copies of it planted evenly.
+const std::vector<uint8_t>& Bytes(bool hits)
+{
+    static const auto make = [](bool planted) {
+        std::vector<uint8_t> bytes(Size);
+        std::mt19937_64 random(42);
+        for (size_t i = 0; i < Size; i += 8) {
+            const uint64_t word = random();
+            std::memcpy(bytes.data() + i, &word, 8);
+        }
+        // Neither the pattern nor its loose form occurs anywhere.
+        for (size_t i = 0; i + 4 <= Size; ++i) {
+            bool loose = true;
+            for (size_t k = 0; k < 4 && loose; ++k)
+                loose = (bytes[i + k] & LooseMasks[k]) == (Absent[k] & LooseMasks[k]);
+            if (loose)
+                bytes[i] ^= 0xFF;
+        }
+        if (planted)
+            for (size_t i = 0; i < 1'000'000; ++i)
+                std::memcpy(bytes.data() + i * (Size / 1'000'000), Absent, 4);
+        return bytes;
+    };
+    static const std::vector<uint8_t> plain = make(false);
+    static const std::vector<uint8_t> planted = make(true);
+    return hits ? planted : plain;
+}
+
+void BM_MemmemAbsent256MiB(benchmark::State& state)
+{
+    const auto& bytes = Bytes(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::memmem(bytes.data(), bytes.size(), Absent, sizeof Absent));
+}
+BENCHMARK(BM_MemmemAbsent256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void findAbsent(benchmark::State& state, const Pattern& pattern, Variants variants)
+{
+    const auto& bytes = Bytes(false);
+    const Matcher matcher(pattern, variants);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matcher.Next(bytes, 0, true));
+}
+
+void BM_FindAbsent256MiB(benchmark::State& state)
+{
+    findAbsent(state, {{Absent, Absent + 4}, {0xFF, 0xFF, 0xFF, 0xFF}}, {});
+}
+BENCHMARK(BM_FindAbsent256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAbsentDontCare256MiB(benchmark::State& state)
+{
+    findAbsent(state, {{0xA9, 0x00, 0x84, 0x02}, {LooseMasks, LooseMasks + 4}}, {});
+}
+BENCHMARK(BM_FindAbsentDontCare256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAbsentAllVariants256MiB(benchmark::State& state)
+{
+    findAbsent(state, {{Absent, Absent + 4}, {0xFF, 0xFF, 0xFF, 0xFF}}, {true, true, true});
+}
+BENCHMARK(BM_FindAbsentAllVariants256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemmemCountMillion256MiB(benchmark::State& state)
+{
+    const auto& bytes = Bytes(true);
+    for (auto _ : state) {
+        size_t count = 0;
+        for (const uint8_t* at = bytes.data();;) {
+            const auto* found = static_cast<const uint8_t*>(
+                ::memmem(at, static_cast<size_t>(bytes.data() + bytes.size() - at), Absent, sizeof Absent));
+            if (!found)
+                break;
+            ++count;
+            at = found + 1;
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_MemmemCountMillion256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindCountMillion256MiB(benchmark::State& state)
+{
+    const auto& bytes = Bytes(true);
+    const Matcher matcher({{Absent, Absent + 4}, {0xFF, 0xFF, 0xFF, 0xFF}}, {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matcher.All(bytes).size());
+}
+BENCHMARK(BM_FindCountMillion256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+} // namespace rastelo::bench
