@@ -6,6 +6,7 @@
 #include "ClientArea.h"
 #include "PictureCommands.h"
 #include "RecentFiles.h"
+#include "Runner.h"
 #include "SourceFormSetting.h"
 #include "WindowStatus.h"
 
@@ -41,6 +42,8 @@ void TForm1::createMenus()
     Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
     Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
     Export1 = item("Export1", "Export picture...", QKeySequence(Qt::CTRL | Qt::Key_E), "Ctrl+E");
+    Run1 = item("Run1", "Run", QKeySequence(Qt::Key_F9), "F9");
+    Runwith1 = item("Runwith1", "Run with...", QKeySequence(Qt::SHIFT | Qt::Key_F9), "Shift+F9");
     Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
 
     Edit1 = item("Edit1", "&Edit");
@@ -91,7 +94,7 @@ void TForm1::createMenus()
     N1->SetChecked(true);
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
+    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
     submenu(Recent1);
     Recent = new RecentFiles(Recent1, this);
     Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
@@ -118,7 +121,7 @@ void TForm1::createMenus()
     addAction(Nshortcut);
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Exit1});
+    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
     AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
@@ -164,6 +167,8 @@ void TForm1::createMenus()
             form->SetChecked(true);
             StoreSourceForm(form == SourceC1 ? SourceForm::C : SourceForm::Assembler);
         });
+    run(Run1, [this] { RunOnFile(dialogs_, this, OpenDialog1.FileName, Doc.Modified, [this] { SaveFile(); }); });
+    run(Runwith1, [this] { ChooseRunProgram(dialogs_, this); });
     run(Statusbar1, [this] { status_->ToggleBar(); });
     run(Overview1, [this] { status_->ToggleOverview(); });
 }

@@ -193,7 +193,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::setFileItemsEnabled(bool enabled)
 {
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Copypicture1, Copysource1})
+    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Copypicture1, Copysource1})
         item->setEnabled(enabled);
     updateHistoryItems();
 }

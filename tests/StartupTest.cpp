@@ -323,6 +323,8 @@ TEST_F(Startup, TheMenuTable)
         {"Recent1", "Recent files", "R&ecent files", "", false, false},
         {"Reload1", "&Reload", "&Reload", "F5", false, false},
         {"Export1", "Export picture...", "Ex&port picture...", "Ctrl+E", false, false},
+        {"Run1", "Run", "R&un", "F9", false, false},
+        {"Runwith1", "Run with...", "Ru&n with...", "Shift+F9", false, true},
         {"Save1", "&Save", "&Save", "Ctrl+S", false, false},
         {"Saveas1", "Save &as...", "Save &as...", "Shift+Ctrl+S", false, false},
         {"Exit1", "E&xit", "E&xit", "Alt+F4", false, true},

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace rastelo {
+
+class Dialogs;
+
+// The program that Run starts on the file, and its arguments as typed.
+struct RunChoice {
+    std::string Program;
+    std::string Arguments; // split as a shell would split words, %f for the file
+};
+
+// The choice remembered between runs (QSettings), if any.
+std::optional<RunChoice> StoredRunChoice();
+void StoreRunChoice(const RunChoice& choice);
+
+// The "Run with..." box: the program and its arguments, `stella` and `%f`
+// shown as examples only. The choice, or nothing when cancelled.
+std::optional<RunChoice> AskRunChoice(Dialogs& dialogs, QWidget* owner, const std::optional<RunChoice>& current);
+
+// Starts the program on `file` with an argument list, never through a shell,
+// and returns at once; the program outlives the window and its output goes
+// nowhere. Returns why it could not be started, or nothing.
+std::optional<std::string> StartRun(const RunChoice& choice, const std::string& file);
+
+// F9: asks for the program where none is chosen yet (and runs once the box
+// is confirmed), saves unsaved edits through `save` (which throws when the
+// save fails or is cancelled: then nothing runs), then starts the program.
+// Why it could not be started is shown in a box.
+void RunOnFile(Dialogs& dialogs, QWidget* owner, const std::string& file, bool modified,
+               const std::function<void()>& save);
+// Shift+F9: chooses the program and remembers it.
+void ChooseRunProgram(Dialogs& dialogs, QWidget* owner);
+
+} // namespace rastelo

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Run (F9) and Run with (Shift+F9) through the window, with a stand-in
+// program that records its arguments and the file's bytes when it starts.
+#include "RunArguments.h"
+#include "WindowFixture.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace rastelo::test {
+namespace {
+
+TEST(RunArgumentsList, TheFileTakesThePlaceOfPercentFOrComesLast)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string file;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "/r/game.a26", {"/r/game.a26"}},
+        {{"-fullscreen"}, "/r/game.a26", {"-fullscreen", "/r/game.a26"}},
+        {{"%f", "-x"}, "/r/game.a26", {"/r/game.a26", "-x"}},
+        {{"--rom=%f"}, "/r/game.a26", {"--rom=/r/game.a26"}},
+        {{"-a", "%f", "%f.sym"}, "/r/g", {"-a", "/r/g", "/r/g.sym"}},
+        {{}, "-odd.bin", {"/work/-odd.bin"}},
+        {{"%f"}, "a b;$(x)'\"\n.bin", {"a b;$(x)'\"\n.bin"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunArguments(c.words, c.file, "/work"), c.expected) << c.file;
+    EXPECT_EQ(CannotRunText("stella", "No such file or directory"), "Cannot run stella: No such file or directory.");
+}
+
+class Run : public WindowTest {
+protected:
+    Run()
+    {
+        stand_in_ = Dir.File("stand-in.sh");
+        std::ofstream(stand_in_) << "#!/bin/sh\n"
+                                    "record=\"$RASTELO_RUN_RECORD\"\n"
+                                    ": > \"$record.part\"\n"
+                                    "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$record.part\"; done\n"
+                                    "cat -- \"$RASTELO_RUN_FILE\" > \"$record.bytes\"\n"
+                                    "mv \"$record.part\" \"$record\"\n"
+                                    "sleep \"${RASTELO_RUN_SLEEP:-0}\"\n";
+        ::chmod(stand_in_.c_str(), 0755);
+        record_ = Dir.File("record");
+        ::setenv("RASTELO_RUN_RECORD", record_.c_str(), 1);
+        ::unsetenv("RASTELO_RUN_SLEEP");
+    }
+    ~Run() override
+    {
+        ::unsetenv("RASTELO_RUN_RECORD");
+        ::unsetenv("RASTELO_RUN_FILE");
+        ::unsetenv("RASTELO_RUN_SLEEP");
+    }
+    // Answers the next "Run with" box with this program and arguments.
+    void Choose(const std::string& program, const std::string& arguments)
+    {
+        Dialogs.OnExec = [program, arguments](QDialog& box) {
+            box.findChild<QLineEdit*>(QStringLiteral("Program"))->setText(QString::fromStdString(program));
+            box.findChild<QLineEdit*>(QStringLiteral("Arguments"))->setText(QString::fromStdString(arguments));
+            box.accept();
+        };
+    }
+    // The stand-in's arguments, once it has started; nothing after 5 s.
+    std::optional<std::vector<std::string>> Recorded() const
+    {
+        if (!QTest::qWaitFor([&] { return std::filesystem::exists(record_); }, 5000))
+            return std::nullopt;
+        const auto bytes = ReadBytes(record_);
+        std::vector<std::string> words;
+        std::string word;
+        for (const uint8_t b : bytes) {
+            if (b == 0) {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word += static_cast<char>(b);
+            }
+        }
+        return words;
+    }
+    void StartOn(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        StartWith(bytes, 310, name);
+        ::setenv("RASTELO_RUN_FILE", Path.c_str(), 1);
+    }
+
+    std::string stand_in_, record_;
+};
+
+TEST_F(Run, F9SavesFirstThenStartsTheChosenProgramOnTheFile)
+{
+    StartOn("game.a26", std::vector<uint8_t>(300, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Choose(stand_in_, "--rom=%f -fullscreen");
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Dialogs.ExecCount, 1) << "no program chosen yet: the box comes first";
+    const auto arguments = Recorded();
+    ASSERT_TRUE(arguments.has_value()) << "the program was not started";
+    EXPECT_EQ(*arguments, (std::vector<std::string>{"--rom=" + Path, "-fullscreen"}));
+    EXPECT_EQ(ReadBytes(record_ + ".bytes")[0], 0x80) << "the edits were saved before the program started";
+    EXPECT_FALSE(Form->Doc.Modified);
+
+    // The choice is remembered, also across a restart.
+    Form.reset();
+    std::filesystem::remove(record_);
+    Start({"rastelo", Path});
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Dialogs.ExecCount, 1) << "no box the second time";
+    EXPECT_TRUE(Recorded().has_value());
+}
+
+TEST_F(Run, AwkwardNamesArriveWholeAsOneArgument)
+{
+    for (const std::string& name : {std::string("a b;$(touch pwned)'\"\nc.bin"), std::string("-odd.bin")}) {
+        StartOn(name, {1, 2, 3});
+        std::filesystem::remove(record_);
+        Choose(stand_in_, name == "-odd.bin" ? "" : "%f");
+        Form->Runwith1->trigger();
+        Key(Qt::Key_F9);
+        const auto arguments = Recorded();
+        ASSERT_TRUE(arguments.has_value()) << name;
+        EXPECT_EQ(*arguments, std::vector<std::string>{Path}) << name;
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("pwned")));
+        Form.reset();
+    }
+    // Given by a relative name, a file with a leading dash goes as an absolute path.
+    const auto folder = std::filesystem::current_path();
+    std::filesystem::current_path(Dir.Path());
+    Form = std::make_unique<TForm1>(&Dialogs);
+    Form->FormCreate({"rastelo", "-odd.bin"});
+    std::filesystem::remove(record_);
+    Form->Run1->trigger();
+    const auto arguments = Recorded();
+    std::filesystem::current_path(folder);
+    ASSERT_TRUE(arguments.has_value());
+    EXPECT_EQ(*arguments, std::vector<std::string>{Dir.File("-odd.bin")});
+}
+
+TEST_F(Run, AProgramThatCannotStartSaysWhy)
+{
+    StartOn("game.a26", {1, 2, 3});
+    Choose("no-such-emulator-here", "");
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Cannot run no-such-emulator-here: No such file or directory."});
+    Choose(Dir.File("game.a26"), "");
+    Form->Runwith1->trigger();
+    Key(Qt::Key_F9);
+    ASSERT_EQ(Dialogs.Errors.size(), 2u);
+    EXPECT_EQ(Dialogs.Errors[1], "Cannot run " + Dir.File("game.a26") + ": Permission denied.");
+}
+
+TEST_F(Run, ADeclinedSaveRunsNothing)
+{
+    StartOn("game.a26", std::vector<uint8_t>(300, 0));
+    Choose(stand_in_, "");
+    Form->Runwith1->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Dir.Write("game.a26", std::vector<uint8_t>(300, 0x77)); // the assembler wrote it meanwhile
+    Dialogs.Answers = {Answer::No};
+    Key(Qt::Key_F9);
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    QTest::qWait(300);
+    EXPECT_FALSE(std::filesystem::exists(record_)) << "nothing ran";
+    EXPECT_EQ(ReadBytes(Path), std::vector<uint8_t>(300, 0x77));
+}
+
+TEST_F(Run, TheWindowAnswersWhileTheProgramRuns)
+{
+    StartOn("game.a26", CountingBytes(3000));
+    ::setenv("RASTELO_RUN_SLEEP", "5", 1);
+    Choose(stand_in_, "");
+    Form->Runwith1->trigger();
+    const auto start = std::chrono::steady_clock::now();
+    Key(Qt::Key_F9);
+    Key(Qt::Key_PageDown);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "F9 waited for the program";
+    EXPECT_GT(Position(), 0) << "Page Down works while the program runs";
+    EXPECT_TRUE(Recorded().has_value());
+}
+
+} // namespace
+} // namespace rastelo::test
