@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "Geometry.h"
+#include "ReversedBits.h"
 
 #include <QSaveFile>
 #include <QFile>
@@ -18,19 +19,6 @@ namespace {
 
 constexpr size_t PieceSize = size_t{256} << 10; // the data of one IDAT chunk at most
 
-constexpr std::array<uint8_t, 256> reversedBits()
-{
-    std::array<uint8_t, 256> table{};
-    for (int value = 0; value < 256; ++value) {
-        int reversed = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            if (value & (1 << bit))
-                reversed |= 0x80 >> bit;
-        table[static_cast<size_t>(value)] = static_cast<uint8_t>(reversed);
-    }
-    return table;
-}
-constexpr auto Reversed = reversedBits();
 
 void bigEndian(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -153,7 +141,7 @@ void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlag
         for (size_t s = 0; s < walks.size() && doc.BufferSize != 0; ++s) {
             Walk& walk = walks[s];
             const uint8_t byte = doc.Buffer[static_cast<size_t>(walk.Offset)];
-            row[s] = walk.Flip ? Reversed[byte] : byte;
+            row[s] = walk.Flip ? ReversedBits[byte] : byte;
             walk.Offset += step;
             if (walk.Offset == doc.BufferSize)
                 walk.Offset = 0;

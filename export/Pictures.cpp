@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "Geometry.h"
+#include "ReversedBits.h"
 #include "MonoPng.h"
 #include "Painter.h"
 #include "QtCanvas.h"
@@ -15,24 +16,6 @@
 #include <cstring>
 
 namespace rastelo {
-
-namespace {
-
-constexpr std::array<uint8_t, 256> reversedBits()
-{
-    std::array<uint8_t, 256> table{};
-    for (int value = 0; value < 256; ++value) {
-        int reversed = 0;
-        for (int bit = 0; bit < 8; ++bit)
-            if (value & (1 << bit))
-                reversed |= 0x80 >> bit;
-        table[static_cast<size_t>(value)] = static_cast<uint8_t>(reversed);
-    }
-    return table;
-}
-constexpr auto Reversed = reversedBits();
-
-} // namespace
 
 QImage BitsPicture(const Document& doc, const ViewSettings& view, const ViewFlags& flags, int32_t rows)
 {
@@ -53,7 +36,7 @@ QImage BitsPicture(const Document& doc, const ViewSettings& view, const ViewFlag
         const int64_t step = flags.Descend ? -1 : 1;
         for (int32_t row = 0; row < rows; ++row) {
             const uint8_t byte = doc.Buffer[static_cast<size_t>(offset)];
-            picture.scanLine(row)[s] = flip ? Reversed[byte] : byte;
+            picture.scanLine(row)[s] = flip ? ReversedBits[byte] : byte;
             offset += step;
             if (offset == doc.BufferSize)
                 offset = 0;
