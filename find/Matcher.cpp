@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace rastelo {
 
 namespace {
@@ -88,6 +92,20 @@ Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.By
         }
     }
     anchored_ = fewest <= 4;
+    // More forms than memchr can merge: pairs of fixed bytes, where every
+    // form has them at the same place.
+    if (!anchored_ && length_ >= 2) {
+        for (size_t i = 0; i + 1 < length_ && anchorPairs_.empty(); ++i) {
+            const bool fixed = std::all_of(forms_.begin(), forms_.end(), [&](const Form& form) {
+                return form.Masks[i] == 0xFF && form.Masks[i + 1] == 0xFF;
+            });
+            if (!fixed)
+                continue;
+            anchor_ = i;
+            for (const Form& form : forms_)
+                anchorPairs_.emplace_back(form.Bytes[i], form.Bytes[i + 1]);
+        }
+    }
 }
 
 std::optional<uint8_t> Matcher::matchAt(const uint8_t* at) const
@@ -103,6 +121,30 @@ std::optional<uint8_t> Matcher::matchAt(const uint8_t* at) const
         if (match)
             return form.Bits;
     }
+    return std::nullopt;
+}
+
+std::optional<int64_t> Matcher::pairCandidate(const uint8_t* begin, size_t span, int64_t from) const
+{
+    // `begin[span]` is still in the file: the anchor pair lies before the
+    // pattern's last byte.
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= span; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 1));
+        __m128i any = _mm_setzero_si128();
+        for (const auto& [a, b] : anchorPairs_)
+            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(static_cast<char>(a))),
+                                                  _mm_cmpeq_epi8(second, _mm_set1_epi8(static_cast<char>(b)))));
+        if (const int hits = _mm_movemask_epi8(any))
+            return from + static_cast<int64_t>(i) + std::countr_zero(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; i < span; ++i)
+        for (const auto& [a, b] : anchorPairs_)
+            if (begin[i] == a && begin[i + 1] == b)
+                return from + static_cast<int64_t>(i);
     return std::nullopt;
 }
 
@@ -127,6 +169,8 @@ std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int
             return std::nullopt;
         return from + (best - begin);
     }
+    if (!anchorPairs_.empty())
+        return pairCandidate(begin, span, from);
     std::array<bool, 256> table{};
     for (const uint8_t value : anchorValues_)
         table[value] = true;

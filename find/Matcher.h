@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rastelo {
@@ -53,6 +54,7 @@ private:
     };
     std::optional<uint8_t> matchAt(const uint8_t* at) const;
     std::optional<int64_t> nextCandidate(std::span<const uint8_t> data, int64_t from) const;
+    std::optional<int64_t> pairCandidate(const uint8_t* begin, size_t span, int64_t from) const;
 
     std::vector<Form> forms_;
     size_t length_;
@@ -61,6 +63,9 @@ private:
     size_t anchor_ = 0;
     bool anchored_ = false;
     std::vector<uint8_t> anchorValues_;
+    // Where every form has two wholly fixed bytes side by side at the
+    // anchor: each form's pair, scanned for sixteen starts at a time.
+    std::vector<std::pair<uint8_t, uint8_t>> anchorPairs_;
 };
 
 } // namespace rastelo
