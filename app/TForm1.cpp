@@ -17,6 +17,7 @@
 #include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "RecentFiles.h"
+#include "SaveQuestions.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
 #include "WindowStatus.h"
@@ -266,18 +267,7 @@ void TForm1::SaveFile()
 {
     if (Doc.BufferSize == 0)
         return;
-    const std::string name = ExtractFileName(OpenDialog1.FileName);
-    // Root may write any file; a file whose permissions say read-only is
-    // written only when asked for.
-    if (WritableOnlyByPrivilege(OpenDialog1.FileName)
-        && dialogs_.AskYesNo("Rastelo", OutsideChanges::ReadOnlyQuestion(name)) != Answer::Yes)
-        throw CommandCancelled();
-    // Edits kept over a change on disk do not silently write over it, nor
-    // over one not reported yet: the watch waits for a writer to finish, and
-    // a box may have been open while another program wrote.
-    const bool changedUnseen = Watch.Path() == OpenDialog1.FileName && Watch.ChangedSinceKnown();
-    if ((outside_.AskBeforeSave() || changedUnseen)
-        && dialogs_.AskYesNo("Rastelo", OutsideChanges::SaveQuestion(name)) != Answer::Yes)
+    if (!MaySave(dialogs_, OpenDialog1.FileName, Watch, outside_))
         throw CommandCancelled();
     outside_.Settled();
     try {

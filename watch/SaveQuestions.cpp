@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SaveQuestions.h"
+
+#include "Dialogs.h"
+#include "FileIo.h"
+#include "FileWatch.h"
+#include "OutsideChanges.h"
+
+namespace rastelo {
+
+bool MaySave(Dialogs& dialogs, const std::string& path, const FileWatch& watch, const OutsideChanges& outside)
+{
+    const std::string name = ExtractFileName(path);
+    if (WritableOnlyByPrivilege(path)
+        && dialogs.AskYesNo("Rastelo", OutsideChanges::ReadOnlyQuestion(name)) != Answer::Yes)
+        return false;
+    const bool changedUnseen = watch.Path() == path && watch.ChangedSinceKnown();
+    return !(outside.AskBeforeSave() || changedUnseen)
+        || dialogs.AskYesNo("Rastelo", OutsideChanges::SaveQuestion(name)) == Answer::Yes;
+}
+
+} // namespace rastelo
