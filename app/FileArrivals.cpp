@@ -4,6 +4,8 @@
 // another program while it is loaded.
 #include "TForm1.h"
 
+#include "FindCommands.h"
+
 #include "ErrorText.h"
 #include "FileError.h"
 #include "FileIo.h"
@@ -63,6 +65,7 @@ void TForm1::ReloadFile()
         return;
     }
     endDrag();
+    find_->BytesChanging();
     Doc.Replace(std::move(bytes));
     History.Clear();
     outside_.Settled();

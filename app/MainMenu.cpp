@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "ClientArea.h"
+#include "FindCommands.h"
 #include "PictureCommands.h"
 #include "RecentFiles.h"
 #include "Runner.h"
@@ -51,6 +52,9 @@ void TForm1::createMenus()
     Redo1 = item("Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), "Ctrl+Y");
     // Shift+Ctrl+Z redoes too; Ctrl+Z itself stays Sync offsets.
     Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z)});
+    Find1 = item("Find1", "Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "Ctrl+F");
+    Findnext1 = item("Findnext1", "Find next", QKeySequence(Qt::Key_F3), "F3");
+    Findprevious1 = item("Findprevious1", "Find previous", QKeySequence(Qt::SHIFT | Qt::Key_F3), "Shift+F3");
     Copypicture1 = item("Copypicture1", "Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C");
     Copysource1 = item("Copysource1", "Copy as source", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C), "Shift+Ctrl+C");
     SourceAsm1 = item("SourceAsm1", "Source as assembler");
@@ -101,6 +105,8 @@ void TForm1::createMenus()
     QMenu* edit = submenu(Edit1);
     edit->addActions({Undo1, Redo1});
     edit->addSeparator();
+    edit->addActions({Find1, Findnext1, Findprevious1});
+    edit->addSeparator();
     edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
     SourceAsm1->MakeRadioItem(sourceGroup_);
     SourceC1->MakeRadioItem(sourceGroup_);
@@ -122,7 +128,7 @@ void TForm1::createMenus()
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
     AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
-    AssignAccessKeys({Undo1, Redo1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
+    AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
@@ -169,6 +175,9 @@ void TForm1::createMenus()
         });
     run(Run1, [this] { RunOnFile(dialogs_, this, OpenDialog1.FileName, Doc.Modified, [this] { SaveFile(); }); });
     run(Runwith1, [this] { ChooseRunProgram(dialogs_, this); });
+    run(Find1, [this] { find_->ShowBox(); });
+    run(Findnext1, [this] { find_->Repeat(true); });
+    run(Findprevious1, [this] { find_->Repeat(false); });
     run(Statusbar1, [this] { status_->ToggleBar(); });
     run(Overview1, [this] { status_->ToggleOverview(); });
 }

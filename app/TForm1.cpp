@@ -6,6 +6,7 @@
 #include "ClientArea.h"
 #include "CompactMenuBar.h"
 #include "FileIo.h"
+#include "FindCommands.h"
 #include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
@@ -82,6 +83,7 @@ TForm1::TForm1(Dialogs* dialogs)
     status_ = std::make_unique<WindowStatus>(*this);
     Status = status_->Line;
     OverviewWindow = status_->Map;
+    find_ = std::make_unique<FindCommands>(*this);
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
@@ -115,6 +117,7 @@ TForm1::~TForm1()
     Watch.Stop();
     OverviewWindow->VisibilityChanged = nullptr;
     OverviewWindow->Jump = nullptr;
+    find_.reset();
 }
 
 void TForm1::wireClientArea()
@@ -194,7 +197,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::setFileItemsEnabled(bool enabled)
 {
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Copypicture1, Copysource1})
+    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1, Copypicture1, Copysource1})
         item->setEnabled(enabled);
     updateHistoryItems();
 }
@@ -216,6 +219,7 @@ void TForm1::ResetDocument()
     OnKeyDown = nullptr;
     OnMouseWheelUp = nullptr;
     OnMouseWheelDown = nullptr;
+    find_->BytesChanging();
     History.Clear();
     Watch.Stop();
     outside_.Settled();
@@ -287,12 +291,14 @@ void TForm1::SaveFile()
 void TForm1::Undo1Click(MenuItem* /*sender*/)
 {
     endDrag();
+    find_->BytesChanging();
     History.Undo();
 }
 
 void TForm1::Redo1Click(MenuItem* /*sender*/)
 {
     endDrag();
+    find_->BytesChanging();
     History.Redo();
 }
 
@@ -327,7 +333,7 @@ void TForm1::RunResizeProcedure()
 void TForm1::FormPaint()
 {
     QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText, &marginTexts_);
-    PaintGrid(canvas, {Doc, View, Flags(), Colours()});
+    PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown()});
     Client->Flush();
 }
 
@@ -458,6 +464,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
             SelectNextColumn();
         return;
     }
+    find_->BytesChanging();
     History.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
     OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };

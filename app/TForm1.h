@@ -32,6 +32,7 @@ class QWheelEvent;
 namespace rastelo {
 
 class ClientArea;
+class FindCommands;
 class StatusLine;
 class WindowStatus;
 class Overview;
@@ -75,7 +76,7 @@ public:
     ScrollBar* ScrollBar1;
     MenuItem *Open1, *Open2, *Recent1, *Reload1, *Save1, *Saveas1, *Export1, *Run1, *Runwith1, *Exit1;
     RecentFiles* Recent;
-    MenuItem *Edit1, *Undo1, *Redo1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
+    MenuItem *Edit1, *Undo1, *Redo1, *Find1, *Findnext1, *Findprevious1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     StatusLine* Status;
     Overview* OverviewWindow;
@@ -98,6 +99,8 @@ public:
     int32_t VisibleRows() const;
     int32_t ClientHeight() const;
     const QFont& GridFont() const { return gridFont_; }
+
+    FindCommands& Find() { return *find_; }
 
     void ResetDocument();
     void LoadFile();
@@ -191,6 +194,7 @@ private:
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
     std::unique_ptr<WindowStatus> status_;
+    std::unique_ptr<FindCommands> find_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

@@ -41,6 +41,11 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? setColour : clearColour);
                 canvas.FillRect(geometry.Cell(s, j, r));
             }
+            if (state.Hit && working[c] >= state.Hit->Offset && working[c] < state.Hit->Offset + state.Hit->Length) {
+                canvas.SetBrush(clHit);
+                canvas.FrameRect({geometry.Cell(s, 0, r).Left, geometry.Cell(s, 0, r).Top, geometry.Cell(s, 7, r).Right,
+                                  geometry.Cell(s, 7, r).Bottom});
+            }
             if (flags.Descend)
                 working[c] = working[c] == 0 ? doc.BufferSize - 1 : working[c] - 1;
             else

@@ -5,7 +5,16 @@
 #include "Document.h"
 #include "ViewSettings.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace rastelo {
+
+// The bytes of the hit last found, framed wherever they show.
+struct HitBytes {
+    int64_t Offset = 0;
+    int64_t Length = 0;
+};
 
 // Everything one paint of the grid reads.
 struct PaintState {
@@ -13,11 +22,12 @@ struct PaintState {
     const ViewSettings& View;
     ViewFlags Flags;
     SystemColours Colours;
+    std::optional<HitBytes> Hit = std::nullopt;
 };
 
 // Paints every visible row (and the partial one below): the address of the
 // selected column's byte in the margin, eight cells a byte for each drawn
-// column, then the selection frame. Gaps are left as they are.
+// column, a frame inside each byte of the hit, then the selection frame. Gaps are left as they are.
 void PaintGrid(Canvas& canvas, const PaintState& state);
 
 // Outlines the selected column in `colour`; the lead column gets no frame.

@@ -9,6 +9,9 @@ namespace rastelo {
 // A colour as 0xRRGGBB.
 using Colour = uint32_t;
 inline constexpr Colour clRed = 0xFF0000;
+// The frame of a found hit: dark orange, which neither the bits (in either
+// scheme), the margin nor the selection frame use.
+inline constexpr Colour clHit = 0xFF8C00;
 
 // A rectangle whose right and bottom edges are exclusive.
 struct Rect {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Overview.h"
 
+#include "Canvas.h"
+
 #include <QScreen>
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cstring>
+#include <optional>
 
 namespace rastelo {
 
@@ -60,6 +63,12 @@ void Overview::SetShown(std::vector<std::pair<int32_t, int32_t>> ranges, bool ba
     update();
 }
 
+void Overview::SetMarks(std::vector<int32_t> offsets)
+{
+    marks_ = std::move(offsets);
+    update();
+}
+
 void Overview::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -67,6 +76,17 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
     if (size_ == 0)
         return;
     painter.drawImage(Margin, Margin, picture_);
+    // A tick in the gap left of the strip, once a pixel row.
+    std::optional<OverviewModel::Place> last;
+    for (const int32_t offset : marks_) {
+        if (offset < 0 || offset >= size_)
+            continue;
+        const auto place = model_.PlaceOf(offset);
+        if (last && last->X == place.X && last->Y == place.Y)
+            continue;
+        last = place;
+        painter.fillRect(Margin + place.X - 3, Margin + place.Y, 2, 1, QColor::fromRgb(clHit));
+    }
     // Each drawn column's rows, as runs of pixel rows within the strips.
     painter.setPen(QColor(255, 0, 0));
     for (const auto& [first, count] : shown_) {

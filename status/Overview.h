@@ -26,6 +26,10 @@ public:
     // and count, running backwards when `backwards`.
     void SetShown(std::vector<std::pair<int32_t, int32_t>> ranges, bool backwards, int32_t bufferSize);
 
+    // Marks beside the strips at the pixel rows of these bytes (the hits of
+    // a search), in order; none clears them.
+    void SetMarks(std::vector<int32_t> offsets);
+
     const OverviewModel& Model() const { return model_; }
     const QImage& Picture() const { return picture_; }
     // Runs with the byte under a click or drag.
@@ -50,6 +54,7 @@ private:
     OverviewModel model_;
     QImage picture_;
     std::vector<std::pair<int32_t, int32_t>> shown_;
+    std::vector<int32_t> marks_;
     bool backwards_ = false;
     int32_t size_ = 0;
 };

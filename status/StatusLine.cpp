@@ -38,11 +38,25 @@ void StatusLine::SetRest(const QString& columns, bool modified)
     changed();
 }
 
+void StatusLine::SetNote(const QString& note)
+{
+    if (note == note_)
+        return;
+    note_ = note;
+    changed();
+}
+
 QString StatusLine::FullText() const
 {
-    if (pointer_.isEmpty() || rest_.isEmpty())
-        return pointer_ + rest_;
-    return pointer_ + QStringLiteral("   ") + rest_;
+    QString text;
+    for (const QString* part : {&pointer_, &note_, &rest_}) {
+        if (part->isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("   ");
+        text += *part;
+    }
+    return text;
 }
 
 void StatusLine::changed()

@@ -16,6 +16,8 @@ public:
     // The parts of the line, joined with wide gaps; the pointer's part first.
     void SetPointer(const QString& pointer);
     void SetRest(const QString& columns, bool modified);
+    // A word on the last command ("Not found"), between the two; empty for none.
+    void SetNote(const QString& note);
     QString FullText() const;
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
@@ -25,7 +27,7 @@ protected:
 private:
     void changed();
 
-    QString pointer_, rest_;
+    QString pointer_, note_, rest_;
     // The line is redrawn at most this often however fast the pointer moves.
     QTimer redraw_;
 };

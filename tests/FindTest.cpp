@@ -2,6 +2,7 @@
 // The find pattern reader, on a table of good and bad patterns in every
 // form, and the matcher with its variants against a plain search.
 #include "Matcher.h"
+#include "Search.h"
 #include "Pattern.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,59 @@ TEST(FindMatcher, NamesTheFormThatMatched)
     EXPECT_EQ(hits[2], (Hit{7, InvertedForm}));
     EXPECT_EQ(FormName(UpsideDownForm | InvertedForm), "upside down, inverted");
     EXPECT_EQ(FormName(0), "");
+}
+
+TEST(FindSearch, StartsAfterTheHitOrAtTheTopAndGoesRoundOnce)
+{
+    // "AB" at 2, 6 and 9 in twelve bytes.
+    const std::vector<uint8_t> data = {0, 0, 0xAB, 0, 0, 0, 0xAB, 0, 0, 0xAB, 0, 0};
+    const Matcher matcher(Pattern{{0xAB}, {0xFF}}, {});
+    struct Case {
+        const char* name;
+        std::optional<int64_t> current;
+        int64_t top;
+        bool forward;
+        std::optional<int64_t> found;
+        bool wrapped;
+    };
+    const std::vector<Case> cases = {
+        {"no hit yet: from the top byte itself", std::nullopt, 2, true, 2, false},
+        {"no hit yet, top between hits", std::nullopt, 3, true, 6, false},
+        {"after the current hit", 2, 0, true, 6, false},
+        {"the last hit goes round to the first", 9, 0, true, 2, true},
+        {"no hit after the top byte goes round", std::nullopt, 10, true, 2, true},
+        {"back from the current hit", 6, 0, false, 2, false},
+        {"back from the first goes round to the last", 2, 0, false, 9, true},
+        {"back with no hit: at or before the top byte", std::nullopt, 6, false, 6, false},
+        {"a hit on the last byte goes round", 11, 0, true, 2, true},
+        {"a hit on the first byte goes round backwards", 0, 0, false, 9, true},
+    };
+    for (const Case& c : cases) {
+        const SearchStep step = SearchOnce(matcher, data, c.current, c.top, c.forward);
+        ASSERT_TRUE(step.Found) << c.name;
+        EXPECT_EQ(step.Found->Offset, *c.found) << c.name;
+        EXPECT_EQ(step.Wrapped, c.wrapped) << c.name;
+    }
+    const Matcher absent(Pattern{{0xCD}, {0xFF}}, {});
+    const SearchStep none = SearchOnce(absent, data, std::nullopt, 5, true);
+    EXPECT_FALSE(none.Found);
+    EXPECT_FALSE(none.Wrapped);
+}
+
+TEST(FindSearch, TheHitsFirstByteInReadingOrderGoesToTheTopAndTheStatusNamesIt)
+{
+    // Ascend reads from the hit's first byte, Descend from its last.
+    EXPECT_EQ(PositionForHit({100, 0}, 4, 1000, false), 100);
+    EXPECT_EQ(PositionForHit({100, 0}, 4, 1000, true), 1000 - 1 - 103);
+    EXPECT_EQ(PositionForHit({996, 0}, 4, 1000, true), 0);
+
+    const HitTally all = {{5, 9, 40}, 3};
+    EXPECT_EQ(HitText({9, MirroredForm}, &all, std::nullopt), "Hit 2 of 3 (mirrored)");
+    EXPECT_EQ(HitText({40, 0}, &all, std::nullopt), "Hit 3 of 3");
+    const HitTally past = {{5, 9}, 20'000'000};
+    EXPECT_EQ(HitText({12'000'000, 0}, &past, std::nullopt), "Hit among 20000000");
+    EXPECT_EQ(HitText({40, UpsideDownForm | InvertedForm}, nullptr, 40), "Hit (upside down, inverted), counting 40%");
+    EXPECT_EQ(HitText({5, 0}, nullptr, std::nullopt), "Hit");
 }
 
 } // namespace

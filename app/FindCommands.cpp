@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FindCommands.h"
+
+#include "Geometry.h"
+#include "Overview.h"
+#include "Search.h"
+#include "StatusLine.h"
+#include "TForm1.h"
+
+#include <QLineEdit>
+
+namespace rastelo {
+
+namespace {
+
+bool sameSearch(const FindBox::Search& a, const FindBox::Search& b)
+{
+    return a.What == b.What && a.Forms.Mirrored == b.Forms.Mirrored && a.Forms.UpsideDown == b.Forms.UpsideDown
+        && a.Forms.Inverted == b.Forms.Inverted;
+}
+
+} // namespace
+
+FindCommands::FindCommands(TForm1& form) : form_(form)
+{
+    count_.Changed = [this] {
+        showNote();
+        if (const HitTally* hits = count_.Hits())
+            form_.OverviewWindow->SetMarks(hits->Offsets);
+    };
+}
+
+FindCommands::~FindCommands()
+{
+    count_.Changed = nullptr;
+    if (box_) {
+        box_->Closed = nullptr;
+        box_->Edited = nullptr;
+    }
+}
+
+void FindCommands::ShowBox()
+{
+    if (!box_) {
+        box_ = new FindBox(&form_);
+        box_->Requested = [this](bool forward) { form_.Guard([&] { Repeat(forward); }); };
+        // Closing the box ends a count still going.
+        box_->Closed = [this] {
+            if (count_.Running())
+                forgetCount();
+            showNote();
+        };
+        // Beside the main window, on its right.
+        box_->adjustSize();
+        box_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
+    }
+    box_->show();
+    box_->raise();
+    box_->activateWindow();
+    box_->PatternField->setFocus();
+    box_->PatternField->selectAll();
+}
+
+void FindCommands::Repeat(bool forward)
+{
+    const auto wanted = box_ ? box_->Current() : std::nullopt;
+    if (!wanted && !searched_) {
+        ShowBox();
+        return;
+    }
+    if (form_.Doc.BufferSize == 0)
+        return;
+    // A new search starts afresh: no current hit, a new count.
+    if (wanted && (!searched_ || !sameSearch(*wanted, *searched_))) {
+        forgetCount();
+        searched_ = wanted;
+        matcher_ = std::make_shared<const Matcher>(searched_->What, searched_->Forms);
+        hit_.reset();
+    }
+    const bool descend = form_.Flags().Descend;
+    const int32_t size = form_.Doc.BufferSize;
+    const int64_t top = ByteOffsetAt(form_.View, descend, size, form_.View.SelectedColumn, 0);
+    const std::optional<int64_t> current = hit_ ? std::optional<int64_t>(hit_->Offset) : std::nullopt;
+    const SearchStep step = SearchOnce(*matcher_, form_.Doc.Bytes(), current, top, forward);
+    hit_ = step.Found;
+    wrapped_ = step.Wrapped;
+    notFound_ = !step.Found;
+    if (hit_) {
+        if (!count_.Running() && !count_.Hits())
+            count_.Start(matcher_, form_.Doc.Bytes());
+        form_.ScrollBar1Model.SetPosition(PositionForHit(*hit_, matcher_->Length(), size, descend));
+    }
+    form_.RepaintDirect();
+    showNote();
+}
+
+void FindCommands::BytesChanging()
+{
+    forgetCount();
+    const bool framed = hit_.has_value();
+    hit_.reset();
+    wrapped_ = notFound_ = false;
+    showNote();
+    if (framed && form_.OnPaint)
+        form_.RepaintDirect();
+}
+
+void FindCommands::forgetCount()
+{
+    count_.Cancel();
+    form_.OverviewWindow->SetMarks({});
+}
+
+std::optional<HitBytes> FindCommands::Shown() const
+{
+    if (!hit_ || !matcher_)
+        return std::nullopt;
+    return HitBytes{hit_->Offset, static_cast<int64_t>(matcher_->Length())};
+}
+
+void FindCommands::showNote()
+{
+    QString note;
+    if (notFound_) {
+        note = QStringLiteral("Not found");
+    } else if (hit_) {
+        const std::string text = HitText(*hit_, count_.Hits(), count_.Percent());
+        note = QString::fromStdString(wrapped_ ? "Search wrapped. " + text : text);
+    }
+    form_.Status->SetNote(note);
+}
+
+} // namespace rastelo

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FindBox.h"
+#include "HitCount.h"
+#include "Painter.h"
+
+#include <memory>
+#include <optional>
+
+namespace rastelo {
+
+class TForm1;
+
+// Find..., Find next and Find previous: the box, the hit shown in the grid,
+// the status bar's word on it and the overview's marks.
+class FindCommands {
+public:
+    explicit FindCommands(TForm1& form);
+    ~FindCommands();
+
+    // Opens the box, or brings it forward.
+    void ShowBox();
+    // Searches again for what the box holds; with no search yet, opens the box.
+    void Repeat(bool forward);
+    // Before the bytes change: the hit is no longer framed and the count
+    // stops. Runs before every edit, undo, redo, reload and load.
+    void BytesChanging();
+
+    std::optional<HitBytes> Shown() const;
+    FindBox* Box() const { return box_; }
+    const HitCount& Count() const { return count_; }
+
+private:
+    void showNote();
+    void forgetCount();
+
+    TForm1& form_;
+    FindBox* box_ = nullptr;
+    // The search last run, rebuilt when the box's search differs.
+    std::optional<FindBox::Search> searched_;
+    std::shared_ptr<const Matcher> matcher_;
+    std::optional<Hit> hit_;
+    bool wrapped_ = false;
+    bool notFound_ = false;
+    HitCount count_;
+};
+
+} // namespace rastelo

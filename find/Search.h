@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Matcher.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rastelo {
+
+// One press of Find next or Find previous: the hit it lands on, and whether
+// it went round the file's end to get there.
+struct SearchStep {
+    std::optional<Hit> Found;
+    bool Wrapped = false;
+};
+
+// Searches from just after the current hit (just before it going back), or
+// from the byte at the top of the view when there is none, going round the
+// file's end once.
+SearchStep SearchOnce(const Matcher& matcher, std::span<const uint8_t> data, std::optional<int64_t> current,
+                      int64_t topByte, bool forward);
+
+// The scroll position that puts a hit's first byte in reading order in the
+// top row: its first byte in Ascend, its last in Descend. The scroll bar
+// clamps it, so a hit near the end shows in the last rows instead.
+int32_t PositionForHit(const Hit& hit, size_t length, int32_t bufferSize, bool descend);
+
+// Whether the byte at `offset` belongs to a hit of `length` bytes.
+constexpr bool InHit(const Hit& hit, size_t length, int64_t offset)
+{
+    return offset >= hit.Offset && offset < hit.Offset + static_cast<int64_t>(length);
+}
+
+// Every hit in a file: how many, and where the first MaxOffsets of them
+// start, in order. A file of 2 GiB may hold two thousand million hits of a
+// one-byte pattern; only their number is kept beyond that.
+struct HitTally {
+    static constexpr size_t MaxOffsets = size_t{1} << 23;
+    std::vector<int32_t> Offsets;
+    int64_t Total = 0;
+};
+
+// "Hit 3 of 17 (mirrored)": k is the hit's place among every hit in the
+// file, known once they are counted ("Hit among 20000000" past the offsets
+// kept); until then "Hit (mirrored)" and the count's progress, "counting 40%".
+std::string HitText(const Hit& hit, const HitTally* all, std::optional<int> countingPercent);
+
+} // namespace rastelo

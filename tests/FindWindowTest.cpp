@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Find..., Find next and Find previous through the window: the box, the
+// scroll to each hit, the frame on screen, the status bar and the overview.
+#include "FindBox.h"
+#include "FindCommands.h"
+#include "Overview.h"
+#include "StatusLine.h"
+#include "WindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace rastelo::test {
+namespace {
+
+class FindInWindow : public WindowTest {
+protected:
+    // 4 KiB of zeros with A9 00 85 02 at 0x100 and 0x800, and the same
+    // bytes mirrored (95 00 A1 40) at 0xC00.
+    void StartOnCode()
+    {
+        std::vector<uint8_t> bytes(4096, 0);
+        for (const size_t at : {0x100u, 0x800u})
+            std::copy_n(std::begin({uint8_t{0xA9}, uint8_t{0x00}, uint8_t{0x85}, uint8_t{0x02}}), 4, bytes.begin() + at);
+        std::copy_n(std::begin({uint8_t{0x95}, uint8_t{0x00}, uint8_t{0xA1}, uint8_t{0x40}}), 4, bytes.begin() + 0xC00);
+        StartWith(bytes);
+    }
+
+    FindBox* OpenBox(const QString& pattern)
+    {
+        QApplication::setActiveWindow(Form.get());
+        Key(Qt::Key_F, Qt::ControlModifier);
+        FindBox* box = Form->Find().Box();
+        EXPECT_TRUE(box && box->isVisible());
+        if (box)
+            box->PatternField->setText(pattern);
+        return box;
+    }
+
+    // Waits up to 5 s for what the window does after events.
+    static bool Eventually(const std::function<bool()>& what) { return QTest::qWaitFor(what, 5000); }
+    QString StatusText() const { return Form->Status->FullText(); }
+    // Whether the byte in row r of screen position s is framed as a hit.
+    bool Framed(int s, int r) const
+    {
+        const Rect cell = GeometryOf(Form->View, Form->Doc.MarginWidth).Cell(s, 0, r);
+        return (Form->Client->Pixels().pixel(cell.Left, cell.Top) & 0xFFFFFFu) == clHit;
+    }
+    // The byte a framed row shows, read from its cells' centres.
+    int CentreByte(int s, int r) const
+    {
+        int value = 0;
+        for (int j = 0; j < 8; ++j)
+            value = value << 1
+                | ((Form->Client->Pixels().pixel(CellCentre(s, j, r)) & 0xFFFFFFu) == Form->Colours().WindowText);
+        return value;
+    }
+    // F3 and Shift+F3 as the main window takes them.
+    void Again(bool forward)
+    {
+        QApplication::setActiveWindow(Form.get());
+        Key(Qt::Key_F3, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    }
+};
+
+TEST_F(FindInWindow, NextPreviousAndF3GoFromHitToHitAndRoundTheEnd)
+{
+    StartOnCode();
+    FindBox* box = OpenBox("A9 00 85 02");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), "Find");
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    EXPECT_EQ(Position(), 0x100);
+    EXPECT_EQ(ByteOffsetAt(Form->View, false, 4096, 0, 0), 0x100);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(Framed(0, r), r < 4) << "row " << r;
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Hit 1 of 2"); })) << StatusText().toStdString();
+    EXPECT_TRUE(Form->OverviewWindow->isHidden());
+
+    Again(true);
+    EXPECT_EQ(Position(), 0x800);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Hit 2 of 2"); })) << StatusText().toStdString();
+    Again(true);
+    EXPECT_EQ(Position(), 0x100);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Search wrapped. Hit 1 of 2"); })) << StatusText().toStdString();
+    Again(false);
+    EXPECT_EQ(Position(), 0x800);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Search wrapped. Hit 2 of 2"); })) << StatusText().toStdString();
+    QTest::mouseClick(box->PreviousButton, Qt::LeftButton);
+    EXPECT_EQ(Position(), 0x100);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Hit 1 of 2"); })) << StatusText().toStdString();
+}
+
+TEST_F(FindInWindow, NothingFoundLeavesTheViewAndAnUnreadablePatternSaysWhy)
+{
+    StartOnCode();
+    Key(Qt::Key_PageDown);
+    const int32_t before = Position();
+    FindBox* box = OpenBox("A9 00 85 03");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    EXPECT_EQ(Position(), before);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Not found"); })) << StatusText().toStdString();
+    EXPECT_TRUE(Dialogs.Errors.empty() && Dialogs.Invalids.empty() && Dialogs.Questions.empty());
+
+    box->PatternField->setText("A9 G0");
+    EXPECT_EQ(box->Message(), "Not a hex digit: G");
+    EXPECT_FALSE(box->NextButton->isEnabled());
+    EXPECT_FALSE(box->PreviousButton->isEnabled());
+    box->PatternField->setText("?? ??");
+    EXPECT_FALSE(box->Message().isEmpty());
+    EXPECT_FALSE(box->NextButton->isEnabled());
+    box->PatternField->setText("%1010xxxx");
+    box->KindList->setCurrentIndex(1);
+    EXPECT_TRUE(box->Message().isEmpty());
+    EXPECT_TRUE(box->NextButton->isEnabled());
+}
+
+TEST_F(FindInWindow, InDescendTheHitsLastByteIsOnTopAndMirroredFormsAreNamed)
+{
+    StartOnCode();
+    Key(Qt::Key_D, Qt::ControlModifier);
+    FindBox* box = OpenBox("A9 00 85 02");
+    ASSERT_TRUE(box);
+    box->MirroredBox->setChecked(true);
+    QApplication::setActiveWindow(Form.get());
+    // Forward is towards the file's end, from the top row's byte.
+    Again(true);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Hit 1 of 3"); })) << StatusText().toStdString();
+    EXPECT_EQ(ByteOffsetAt(Form->View, true, 4096, 0, 0), 0x103);
+    EXPECT_EQ(CentreByte(0, 0), 0x02);
+    EXPECT_EQ(CentreByte(0, 3), 0xA9);
+    EXPECT_TRUE(Framed(0, 0));
+    EXPECT_TRUE(Framed(0, 3));
+    EXPECT_FALSE(Framed(0, 4));
+    Again(false);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Search wrapped. Hit 3 of 3 (mirrored)"); })) << StatusText().toStdString();
+    EXPECT_EQ(ByteOffsetAt(Form->View, true, 4096, 0, 0), 0xC03);
+
+    // Mirror draws the bits the other way; the hit is the same bytes.
+    Key(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(Framed(0, 0));
+    EXPECT_EQ(ByteOffsetAt(Form->View, true, 4096, 0, 0), 0xC03);
+}
+
+TEST_F(FindInWindow, AnEditEndsTheFrameAndTheOverviewMarksEveryHit)
+{
+    StartOnCode();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->OverviewWindow));
+    FindBox* box = OpenBox("A9 00 85 02");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains("Hit 1 of 2"); })) << StatusText().toStdString();
+    // One tick in the gap left of the strip for each hit's pixel row.
+    const QImage overview = Form->OverviewWindow->grab().toImage();
+    int ticks = 0;
+    for (int y = 0; y < overview.height(); ++y)
+        for (int x = 0; x < overview.width(); ++x)
+            ticks += (overview.pixel(x, y) & 0xFFFFFFu) == clHit;
+    EXPECT_EQ(ticks, 2 * 2 * static_cast<int>(overview.devicePixelRatio() * overview.devicePixelRatio()));
+
+    ASSERT_TRUE(Framed(0, 0));
+    QApplication::setActiveWindow(Form.get());
+    QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 7, 10));
+    EXPECT_EQ(Bytes()[0x100 + 10], 0x01);
+    EXPECT_FALSE(Framed(0, 0));
+    EXPECT_TRUE(Eventually([&] { return !StatusText().contains("Hit"); })) << StatusText().toStdString();
+    // The count is gone with the edit: so are the overview's marks.
+    const QImage after = Form->OverviewWindow->grab().toImage();
+    bool marked = false;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            marked = marked || (after.pixel(x, y) & 0xFFFFFFu) == clHit;
+    EXPECT_FALSE(marked);
+}
+
+TEST_F(FindInWindow, ALongCountShowsProgressAndEndsWithTheBoxOrAnEdit)
+{
+    // Every byte of 64 MiB of zeros is a hit of 00: a count of seconds.
+    StartWith(std::vector<uint8_t>(64u << 20, 0));
+    FindBox* box = OpenBox("00");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    EXPECT_TRUE(Form->Find().Count().Running());
+    EXPECT_TRUE(Eventually([&] { return StatusText().contains(QRegularExpression("Hit, counting [0-9]+%")); }))
+        << StatusText().toStdString();
+    // Closing the box ends the count at once; the hit stays.
+    box->close();
+    EXPECT_FALSE(Form->Find().Count().Running());
+    EXPECT_TRUE(Eventually([&] { return !StatusText().contains("counting"); })) << StatusText().toStdString();
+    EXPECT_TRUE(Form->Find().Shown().has_value());
+
+    // F3 counts again; an edit ends that count too.
+    Again(true);
+    EXPECT_TRUE(Form->Find().Count().Running());
+    QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 0, 5));
+    EXPECT_FALSE(Form->Find().Count().Running());
+    EXPECT_FALSE(Form->Find().Shown().has_value());
+    EXPECT_EQ(Bytes()[6], 0x80);
+}
+
+} // namespace
+} // namespace rastelo::test
