@@ -3,6 +3,7 @@
 // bytes: an absent pattern (plain, with don't-care bits, with all three
 // variants on) and the count of a million hits.
 #include "Matcher.h"
+#include "Search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +106,7 @@ void BM_FindCountMillion256MiB(benchmark::State& state)
     const auto& bytes = Bytes(true);
     const Matcher matcher({{Absent, Absent + 4}, {0xFF, 0xFF, 0xFF, 0xFF}}, {});
     for (auto _ : state)
-        benchmark::DoNotOptimize(matcher.All(bytes).size());
+        benchmark::DoNotOptimize(CountHits(matcher, bytes).Total);
 }
 BENCHMARK(BM_FindCountMillion256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -28,19 +28,9 @@ void HitCount::Start(std::shared_ptr<const Matcher> matcher, std::span<const uin
     running_ = true;
     const uint64_t generation = ++generation_;
     worker_ = QtConcurrent::run([this, matcher, bytes, generation] {
-        HitTally hits;
-        for (int64_t at = 0;;) {
-            if (cancel_.load(std::memory_order_relaxed))
-                return;
-            const auto hit = matcher->Next(bytes, at, true);
-            if (!hit)
-                break;
-            if (hits.Offsets.size() < HitTally::MaxOffsets)
-                hits.Offsets.push_back(static_cast<int32_t>(hit->Offset));
-            ++hits.Total;
-            reached_.store(hit->Offset, std::memory_order_relaxed);
-            at = hit->Offset + 1;
-        }
+        HitTally hits = CountHits(*matcher, bytes, &cancel_, &reached_);
+        if (cancel_)
+            return;
         // The result goes to the window's thread; a count cancelled or
         // replaced meanwhile is dropped there.
         QMetaObject::invokeMethod(this, [this, generation, hits = std::move(hits)]() mutable {

@@ -9,6 +9,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace rastelo {
 
@@ -92,19 +95,17 @@ Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.By
         }
     }
     anchored_ = fewest <= 4;
-    // More forms than memchr can merge: pairs of fixed bytes, where every
-    // form has them at the same place.
-    if (!anchored_ && length_ >= 2) {
-        for (size_t i = 0; i + 1 < length_ && anchorPairs_.empty(); ++i) {
-            const bool fixed = std::all_of(forms_.begin(), forms_.end(), [&](const Form& form) {
-                return form.Masks[i] == 0xFF && form.Masks[i + 1] == 0xFF;
-            });
-            if (!fixed)
-                continue;
-            anchor_ = i;
-            for (const Form& form : forms_)
-                anchorPairs_.emplace_back(form.Bytes[i], form.Bytes[i + 1]);
-        }
+    // Where every form has two wholly fixed bytes side by side at one place,
+    // those pairs are scanned for: a false start is then rare.
+    for (size_t i = 0; i + 1 < length_ && anchorPairs_.empty(); ++i) {
+        const bool fixed = std::all_of(forms_.begin(), forms_.end(), [&](const Form& form) {
+            return form.Masks[i] == 0xFF && form.Masks[i + 1] == 0xFF;
+        });
+        if (!fixed)
+            continue;
+        pairAt_ = i;
+        for (const Form& form : forms_)
+            anchorPairs_.emplace_back(form.Bytes[i], form.Bytes[i + 1]);
     }
 }
 
@@ -124,28 +125,78 @@ std::optional<uint8_t> Matcher::matchAt(const uint8_t* at) const
     return std::nullopt;
 }
 
-std::optional<int64_t> Matcher::pairCandidate(const uint8_t* begin, size_t span, int64_t from) const
+namespace {
+
+using Pairs = std::vector<std::pair<uint8_t, uint8_t>>;
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define RASTELO_AVX2_DISPATCH 1
+// Thirty-two starts at a time where the processor can: the first start of a
+// pair, or where the blocks of 32 ended with none.
+struct WideScan {
+    size_t At;
+    bool Found;
+};
+__attribute__((target("avx2"))) WideScan pairScanAvx2(const uint8_t* begin, size_t span, const Pairs& pairs)
 {
-    // `begin[span]` is still in the file: the anchor pair lies before the
-    // pattern's last byte.
     size_t i = 0;
+    for (; i + 32 <= span; i += 32) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 1));
+        __m256i any = _mm256_setzero_si256();
+        for (const auto& [a, b] : pairs)
+            any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(static_cast<char>(a))),
+                                                        _mm256_cmpeq_epi8(second, _mm256_set1_epi8(static_cast<char>(b)))));
+        if (const auto hits = static_cast<unsigned>(_mm256_movemask_epi8(any)))
+            return {i + static_cast<size_t>(std::countr_zero(hits)), true};
+    }
+    return {i, false};
+}
+#endif
+
+// The first of `span` starts where a pair begins, or `span` for none;
+// `begin[span]` is still readable.
+size_t pairScan(const uint8_t* begin, size_t span, const Pairs& pairs)
+{
+    size_t i = 0;
+#ifdef RASTELO_AVX2_DISPATCH
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        const WideScan wide = pairScanAvx2(begin, span, pairs);
+        if (wide.Found)
+            return wide.At;
+        i = wide.At;
+    }
+#endif
 #ifdef __SSE2__
     for (; i + 16 <= span; i += 16) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 1));
         __m128i any = _mm_setzero_si128();
-        for (const auto& [a, b] : anchorPairs_)
+        for (const auto& [a, b] : pairs)
             any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(static_cast<char>(a))),
                                                   _mm_cmpeq_epi8(second, _mm_set1_epi8(static_cast<char>(b)))));
         if (const int hits = _mm_movemask_epi8(any))
-            return from + static_cast<int64_t>(i) + std::countr_zero(static_cast<unsigned>(hits));
+            return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hits)));
     }
 #endif
     for (; i < span; ++i)
-        for (const auto& [a, b] : anchorPairs_)
+        for (const auto& [a, b] : pairs)
             if (begin[i] == a && begin[i + 1] == b)
-                return from + static_cast<int64_t>(i);
-    return std::nullopt;
+                return i;
+    return span;
+}
+
+} // namespace
+
+std::optional<int64_t> Matcher::pairCandidate(const uint8_t* begin, size_t span, int64_t from) const
+{
+    // `begin[span]` is still in the file: the anchor pair lies before the
+    // pattern's last byte.
+    const size_t i = pairScan(begin, span, anchorPairs_);
+    if (i >= span)
+        return std::nullopt;
+    return from + static_cast<int64_t>(i);
 }
 
 std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int64_t from) const
@@ -155,9 +206,10 @@ std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int
     const int64_t last = size - static_cast<int64_t>(length_);
     if (from > last)
         return std::nullopt;
-    const auto anchor = static_cast<int64_t>(anchor_);
-    const uint8_t* begin = data.data() + from + anchor;
     const size_t span = static_cast<size_t>(last - from + 1);
+    if (!anchorPairs_.empty())
+        return pairCandidate(data.data() + from + static_cast<int64_t>(pairAt_), span, from);
+    const uint8_t* begin = data.data() + from + static_cast<int64_t>(anchor_);
     if (anchored_) {
         const uint8_t* best = nullptr;
         for (const uint8_t value : anchorValues_) {
@@ -169,8 +221,6 @@ std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int
             return std::nullopt;
         return from + (best - begin);
     }
-    if (!anchorPairs_.empty())
-        return pairCandidate(begin, span, from);
     std::array<bool, 256> table{};
     for (const uint8_t value : anchorValues_)
         table[value] = true;
@@ -187,7 +237,7 @@ std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bo
     if (length_ == 0 || last < 0)
         return std::nullopt;
     if (forward) {
-        if (forms_.size() == 1 && forms_.front().Exact) {
+        if (forms_.size() == 1 && forms_.front().Exact && anchorPairs_.empty()) {
             if (from > last)
                 return std::nullopt;
             const void* found = ::memmem(data.data() + std::max<int64_t>(from, 0), static_cast<size_t>(size - std::max<int64_t>(from, 0)),

@@ -63,8 +63,9 @@ private:
     size_t anchor_ = 0;
     bool anchored_ = false;
     std::vector<uint8_t> anchorValues_;
-    // Where every form has two wholly fixed bytes side by side at the
-    // anchor: each form's pair, scanned for sixteen starts at a time.
+    // Where every form has two wholly fixed bytes side by side: their place
+    // and each form's pair, scanned for many starts at a time.
+    size_t pairAt_ = 0;
     std::vector<std::pair<uint8_t, uint8_t>> anchorPairs_;
 };
 

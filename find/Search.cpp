@@ -26,6 +26,25 @@ int32_t PositionForHit(const Hit& hit, size_t length, int32_t bufferSize, bool d
     return static_cast<int32_t>(int64_t{bufferSize} - 1 - last);
 }
 
+HitTally CountHits(const Matcher& matcher, std::span<const uint8_t> data, const std::atomic<bool>* cancel,
+                   std::atomic<int64_t>* reached)
+{
+    HitTally hits;
+    for (int64_t at = 0;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return hits;
+        const auto hit = matcher.Next(data, at, true);
+        if (!hit)
+            return hits;
+        if (hits.Offsets.size() < HitTally::MaxOffsets)
+            hits.Offsets.push_back(static_cast<int32_t>(hit->Offset));
+        ++hits.Total;
+        if (reached)
+            reached->store(hit->Offset, std::memory_order_relaxed);
+        at = hit->Offset + 1;
+    }
+}
+
 std::string HitText(const Hit& hit, const HitTally* all, std::optional<int> countingPercent)
 {
     std::string text = "Hit";

@@ -3,6 +3,7 @@
 
 #include "Matcher.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -43,6 +44,11 @@ struct HitTally {
     std::vector<int32_t> Offsets;
     int64_t Total = 0;
 };
+
+// Counts every hit, going forward through the whole file. Stops early, with
+// what it has, once `cancel` is set; `reached` gets the offset of each hit.
+HitTally CountHits(const Matcher& matcher, std::span<const uint8_t> data, const std::atomic<bool>* cancel = nullptr,
+                   std::atomic<int64_t>* reached = nullptr);
 
 // "Hit 3 of 17 (mirrored)": k is the hit's place among every hit in the
 // file, known once they are counted ("Hit among 20000000" past the offsets

@@ -3,9 +3,12 @@
 // pattern, masks, variants, start and direction, with and without wrapping
 // at the file's end as the window's search does.
 #include "Matcher.h"
+#include "Search.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     const auto all = matcher.All({data, dataSize});
     const auto first = matcher.Next({data, dataSize}, 0, true);
     if (all.empty() != !first.has_value() || (first && all.front().Offset != first->Offset))
+        std::abort();
+
+    // Every start, plainly; the count keeps them all.
+    std::vector<int64_t> starts;
+    for (size_t at = 0; at < dataSize; ++at)
+        if (anyForm(data, dataSize, at, pattern, variants))
+            starts.push_back(static_cast<int64_t>(at));
+    const rastelo::HitTally tally = rastelo::CountHits(matcher, {data, dataSize});
+    if (tally.Total != static_cast<int64_t>(starts.size())
+        || !std::equal(starts.begin(), starts.end(), tally.Offsets.begin(), tally.Offsets.end()))
+        std::abort();
+
+    // One press of Find next or previous: from beside the current hit, or
+    // from the top byte, once round the end.
+    const std::optional<int64_t> current = (flags & 16) ? std::optional<int64_t>(from) : std::nullopt;
+    const int64_t start = current ? *current + (forward ? 1 : -1) : from;
+    std::optional<int64_t> want;
+    bool wrapped = false;
+    for (const int64_t at : starts)
+        if (forward ? at >= start : at <= start)
+            if (!want || (forward ? at < *want : at > *want))
+                want = at;
+    if (!want && !starts.empty()) {
+        want = forward ? starts.front() : starts.back();
+        wrapped = true;
+    }
+    const rastelo::SearchStep step = rastelo::SearchOnce(matcher, {data, dataSize}, current, from, forward);
+    if (step.Found.has_value() != want.has_value() || (want && step.Found->Offset != *want) || step.Wrapped != wrapped)
         std::abort();
     return 0;
 }

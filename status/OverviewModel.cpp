@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace rastelo {
 
 namespace {
 
 // How many of `bytes` have each bit set, bit 7 first. One pass a bit keeps
 // each loop a plain sum that the compiler turns into vector code.
-__attribute__((target_clones("avx2", "default"))) void countBits(const uint8_t* bytes, size_t count,
-                                                                  uint32_t (&counts)[8])
+void countBitsPlain(const uint8_t* bytes, size_t count, uint32_t (&counts)[8])
 {
     for (int bit = 0; bit < 8; ++bit) {
         uint32_t sum = 0;
@@ -19,6 +22,42 @@ __attribute__((target_clones("avx2", "default"))) void countBits(const uint8_t* 
             sum += (bytes[i] >> (7 - bit)) & 1u;
         counts[bit] = sum;
     }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Thirty-two bytes at a time: shifting bit b of every byte to its top
+// lets one movemask gather it from all 32, and popcount adds them up, with
+// no widening of byte sums.
+__attribute__((target("avx2,popcnt"))) void countBitsAvx2(const uint8_t* bytes, size_t count, uint32_t (&counts)[8])
+{
+    uint64_t sums[8] = {};
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        sums[0] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(v))));
+        sums[1] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 1)))));
+        sums[2] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 2)))));
+        sums[3] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 3)))));
+        sums[4] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 4)))));
+        sums[5] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 5)))));
+        sums[6] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6)))));
+        sums[7] += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(v, 7)))));
+    }
+    uint32_t tail[8];
+    countBitsPlain(bytes + i, count - i, tail);
+    for (int bit = 0; bit < 8; ++bit)
+        counts[bit] = static_cast<uint32_t>(sums[bit]) + tail[bit];
+}
+#endif
+
+void countBits(const uint8_t* bytes, size_t count, uint32_t (&counts)[8])
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (avx2)
+        return countBitsAvx2(bytes, count, counts);
+#endif
+    countBitsPlain(bytes, count, counts);
 }
 
 } // namespace
