@@ -10,6 +10,7 @@
 #include "Runner.h"
 #include "SourceFormSetting.h"
 #include "WindowStatus.h"
+#include "Zoom.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -70,6 +71,11 @@ void TForm1::createMenus()
     Width1 = item("Width1", "Byte width");
     Statusbar1 = item("Statusbar1", "Status bar");
     Overview1 = item("Overview1", "Overview", QKeySequence(Qt::Key_F2), "F2");
+    Zoomin1 = item("Zoomin1", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Equal), "Ctrl+=");
+    // Ctrl++ zooms in too, as it does in other programs.
+    Zoomin1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    Zoomout1 = item("Zoomout1", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "Ctrl+-");
+    Actualsize1 = item("Actualsize1", "Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), "Ctrl+0");
 
     Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
     N1 = item("N1", "&1 Byte");
@@ -115,6 +121,8 @@ void TForm1::createMenus()
     view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
     view->addSeparator();
     view->addActions({Statusbar1, Overview1});
+    view->addSeparator();
+    view->addActions({Zoomin1, Zoomout1, Actualsize1});
     Overview1->MakeCheckItem();
     Statusbar1->MakeCheckItem();
     Statusbar1->SetChecked(true);
@@ -129,7 +137,8 @@ void TForm1::createMenus()
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
     AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
     AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
-    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1});
+    AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
+                      Zoomout1, Actualsize1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
@@ -178,6 +187,9 @@ void TForm1::createMenus()
     run(Find1, [this] { find_->ShowBox(); });
     run(Findnext1, [this] { find_->Repeat(true); });
     run(Findprevious1, [this] { find_->Repeat(false); });
+    run(Zoomin1, [this] { SetZoom(ZoomIn(View.Zoom)); });
+    run(Zoomout1, [this] { SetZoom(ZoomOut(View.Zoom)); });
+    run(Actualsize1, [this] { SetZoom(1); });
     run(Statusbar1, [this] { status_->ToggleBar(); });
     run(Overview1, [this] { status_->ToggleOverview(); });
 }

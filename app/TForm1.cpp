@@ -22,6 +22,8 @@
 #include "ScrollBar.h"
 #include "Scrolling.h"
 #include "WindowStatus.h"
+#include "Zoom.h"
+#include "ZoomSetting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +78,7 @@ TForm1::TForm1(Dialogs* dialogs)
     ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
 
     createMenus();
+    SetZoom(StoredZoom());
     // What needs no font is built; what measures text waits for the fonts
     // that another core has been reading meanwhile.
     WaitForFontWarmUp();
@@ -332,7 +335,7 @@ void TForm1::RunResizeProcedure()
 
 void TForm1::FormPaint()
 {
-    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText, &marginTexts_);
+    QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
     PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown()});
     Client->Flush();
 }
@@ -341,7 +344,7 @@ void TForm1::DrawColumnFrame(Colour colour)
 {
     if (Doc.BufferSize == 0)
         return;
-    QtCanvas canvas(Client->Pixels(), gridFont_, Colours().WindowText, &marginTexts_);
+    QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
     rastelo::DrawColumnFrame(canvas, View, Flags().Mirror, Doc.MarginWidth, colour);
     Client->Flush();
 }
@@ -361,7 +364,7 @@ void TForm1::setOuterWidth(int32_t width)
 
 void TForm1::FormResize()
 {
-    setOuterWidth(FittedOuterWidth(View.ByteWidth, View.CellWidth, Doc.MarginWidth));
+    setOuterWidth(FittedOuterWidth(View.ByteWidth, View.CellWidth, ShownMarginWidth(View, Doc.MarginWidth)));
     SetScrollMax(ScrollBar1Model, FittedScrollRange(Doc.BufferSize, VisibleRows()).Max);
     ScrollBar1Model.SetPageSize(FittedScrollRange(Doc.BufferSize, VisibleRows()).PageSize);
     ScrollBar1Model.SetLargeChange(VisibleRows());
@@ -375,6 +378,17 @@ void TForm1::Stretch1Click(MenuItem* /*sender*/)
     View.CellWidth = Stretch1->Checked() ? View.CellWidth * 2 : View.CellWidth / 2;
     RunResizeProcedure();
 }
+
+void TForm1::SetZoom(int32_t zoom)
+{
+    ApplyZoom(View, zoom, Stretch1->Checked());
+    StoreZoom(View.Zoom);
+    Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
+    Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
+    RunResizeProcedure();
+}
+
+QFont TForm1::shownFont() const { return ZoomedFont(gridFont_, View.Zoom); }
 
 void TForm1::Invert1Click(MenuItem* sender)
 {
@@ -457,7 +471,7 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
 
 void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 {
-    if (x < Doc.MarginWidth) {
+    if (x < ShownMarginWidth(View, Doc.MarginWidth)) {
         if (shift)
             SelectPreviousColumn();
         else

@@ -78,6 +78,7 @@ public:
     RecentFiles* Recent;
     MenuItem *Edit1, *Undo1, *Redo1, *Find1, *Findnext1, *Findprevious1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
+    MenuItem *Zoomin1, *Zoomout1, *Actualsize1;
     StatusLine* Status;
     Overview* OverviewWindow;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
@@ -101,6 +102,8 @@ public:
     const QFont& GridFont() const { return gridFont_; }
 
     FindCommands& Find() { return *find_; }
+    // Sets the zoom (one of its steps), remembers it and fits the window.
+    void SetZoom(int32_t zoom);
 
     void ResetDocument();
     void LoadFile();
@@ -176,6 +179,8 @@ private:
     // that an unfinished save left behind.
     void offerLeftoverCopies(const std::string& path);
     void setOuterWidth(int32_t width);
+    // The margin's font at the zoom.
+    QFont shownFont() const;
     void openExisting(const std::string& name);
     static std::optional<std::string> droppedFile(const QMimeData* data);
     // Erases the old frame, selects `column` and scrolls to its offset.

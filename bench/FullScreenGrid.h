@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A full-screen grid of six stretched columns over a 1 MiB file, painted as
-// the window paints it.
+// the window paints it, at a zoom.
 #pragma once
 
 #include "Painter.h"
 #include "QtCanvas.h"
+#include "Zoom.h"
 
 #include <QImage>
 
@@ -22,9 +23,9 @@ struct FullScreenGrid {
     QFont Font{QStringLiteral("DejaVu Sans")};
     TextCache Texts;
 
-    FullScreenGrid()
+    explicit FullScreenGrid(int32_t zoom = 1)
     {
-        Font.setPixelSize(11);
+        Font.setPixelSize(11 * zoom);
         Doc.BufferSize = 1 << 20;
         Doc.Buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(Doc.BufferSize));
         for (int32_t i = 0; i < Doc.BufferSize; ++i)
@@ -32,7 +33,7 @@ struct FullScreenGrid {
         Doc.MarginWidth = 58;
         Doc.AddressFormat = "%8.8x";
         View.ByteWidth = 6;
-        View.CellWidth = 24;
+        ApplyZoom(View, zoom, true);
         View.SelectedColumn = 2;
         View.ColumnOffsets = {0, 4096, 8192, 12288, 16384, 20480};
         Image.fill(0xFFF0F0F0);

@@ -32,6 +32,22 @@ void BM_RepaintSixStretchedColumns(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintSixStretchedColumns);
 
+// The same at the zoom's steps: fewer, larger cells.
+void repaintAtZoom(benchmark::State& state, int32_t zoom)
+{
+    FullScreenGrid grid(zoom);
+    for (auto _ : state) {
+        grid.Repaint();
+        benchmark::DoNotOptimize(grid.Image.constBits());
+    }
+}
+void BM_RepaintSixStretchedColumnsZoom1(benchmark::State& state) { repaintAtZoom(state, 1); }
+void BM_RepaintSixStretchedColumnsZoom4(benchmark::State& state) { repaintAtZoom(state, 4); }
+void BM_RepaintSixStretchedColumnsZoom8(benchmark::State& state) { repaintAtZoom(state, 8); }
+BENCHMARK(BM_RepaintSixStretchedColumnsZoom1);
+BENCHMARK(BM_RepaintSixStretchedColumnsZoom4);
+BENCHMARK(BM_RepaintSixStretchedColumnsZoom8);
+
 // What one step of a drag costs: the edit, then the repaint it asks for.
 void BM_EditBitThenRepaint(benchmark::State& state)
 {

@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     rastelo::bench::RatioReporter reporter({
         {"BM_RepaintSixStretchedColumns", "BM_FillClientArea"},
         {"BM_EditBitThenRepaint", "BM_RepaintSixStretchedColumns"},
+        {"BM_RepaintSixStretchedColumnsZoom1", "BM_FillClientArea"},
+        {"BM_RepaintSixStretchedColumnsZoom4", "BM_FillClientArea"},
+        {"BM_RepaintSixStretchedColumnsZoom8", "BM_FillClientArea"},
         {"BM_LoadFile256MiB", "BM_PlainRead256MiB"},
         {"BM_Reload256MiB", "BM_PlainRead256MiB"},
         {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},

@@ -49,7 +49,7 @@ QImage BitsPicture(const Document& doc, const ViewSettings& view, const ViewFlag
 
 int ShownWidth(const ViewSettings& view, int32_t marginWidth)
 {
-    return marginWidth + view.ByteWidth * 8 * (view.CellWidth + 1) + 1;
+    return ShownMarginWidth(view, marginWidth) + view.ByteWidth * 8 * (view.CellWidth + 1) + 1;
 }
 
 QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFlags& flags,

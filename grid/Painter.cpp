@@ -46,6 +46,13 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 canvas.FrameRect({geometry.Cell(s, 0, r).Left, geometry.Cell(s, 0, r).Top, geometry.Cell(s, 7, r).Right,
                                   geometry.Cell(s, 7, r).Bottom});
             }
+            // The grid line under the row: blue where the next row goes on
+            // from the file's other end, the background elsewhere, so that a
+            // line drawn before a scroll does not stay.
+            const bool wraps = flags.Descend ? working[c] == 0 : working[c] == doc.BufferSize - 1;
+            canvas.SetBrush(wraps ? clWrap : state.Colours.BtnFace);
+            canvas.FillRect({geometry.Cell(s, 0, r).Left, (r + 1) * view.RowHeight, geometry.Cell(s, 7, r).Right,
+                             (r + 1) * view.RowHeight + 1});
             if (flags.Descend)
                 working[c] = working[c] == 0 ? doc.BufferSize - 1 : working[c] - 1;
             else

@@ -12,6 +12,9 @@ inline constexpr Colour clRed = 0xFF0000;
 // The frame of a found hit: dark orange, which neither the bits (in either
 // scheme), the margin nor the selection frame use.
 inline constexpr Colour clHit = 0xFF8C00;
+// The line where a column runs past the file's end and goes on from its
+// start: a blue that the grid uses nowhere else either.
+inline constexpr Colour clWrap = 0x0078FF;
 
 // A rectangle whose right and bottom edges are exclusive.
 struct Rect {

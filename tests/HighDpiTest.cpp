@@ -49,5 +49,27 @@ TEST_F(HighDpi, TheGridIsDrawnAtDeviceResolution)
         }
 }
 
+TEST_F(HighDpi, ZoomAndDeviceScaleMultiplySharply)
+{
+    StartWith(std::vector<uint8_t>(0x100, 0xFF));
+    Form->SetZoom(3);
+    const QImage& sharp = Form->Client->Pixels();
+    if (sharp.devicePixelRatio() < 2)
+        GTEST_SKIP() << "the platform gave a device pixel ratio of " << sharp.devicePixelRatio();
+    const Rect cell = GeometryOf(Form->View, Form->Doc.MarginWidth).Cell(0, 2, 1);
+    const int left = 2 * cell.Left, top = 2 * cell.Top, right = 2 * cell.Right, bottom = 2 * cell.Bottom;
+    EXPECT_EQ(right - left, 72);
+    EXPECT_EQ(bottom - top, 66);
+    const Colour set = Form->Colours().WindowText;
+    int wrong = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            wrong += (sharp.pixel(x, y) & 0xFFFFFFu) != set;
+    EXPECT_EQ(wrong, 0) << "every device pixel of the cell is set, none blended";
+    // The grid lines on either side stay two device pixels of background.
+    for (const QPoint line : {QPoint(right, top), QPoint(right + 1, top), QPoint(left, bottom), QPoint(left, bottom + 1)})
+        EXPECT_NE(sharp.pixel(line) & 0xFFFFFFu, set) << line.x() << "," << line.y();
+}
+
 } // namespace
 } // namespace rastelo::test

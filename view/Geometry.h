@@ -66,9 +66,12 @@ struct Geometry {
     }
 };
 
+// The margin as drawn: the file's address margin grown with the zoom.
+constexpr int32_t ShownMarginWidth(const ViewSettings& view, int32_t marginWidth) { return marginWidth * view.Zoom; }
+
 inline Geometry GeometryOf(const ViewSettings& view, int32_t marginWidth)
 {
-    return {marginWidth, view.CellWidth, view.RowHeight};
+    return {ShownMarginWidth(view, marginWidth), view.CellWidth, view.RowHeight};
 }
 
 // The cell under a client point, or nothing in the margin, right of the

@@ -7,6 +7,9 @@
 namespace rastelo {
 
 inline constexpr int32_t MaxColumns = 6;
+// A cell at zoom 1 without Stretch; a grid line of one pixel lies between cells.
+inline constexpr int32_t BaseCellWidth = 12;
+inline constexpr int32_t BaseCellHeight = 11;
 
 // The option flags. Each one is the checked state of its menu item; this is
 // a snapshot taken whenever the logic needs them.
@@ -24,6 +27,8 @@ struct ViewSettings {
     int32_t ByteWidth = 1; // 1..6
     int32_t CellWidth = 12;
     int32_t RowHeight = 12;
+    // Cells and the margin are this many times their size at 1.
+    int32_t Zoom = 1;
     int32_t SelectedColumn = 0; // data column driven by the scroll bar, < ByteWidth
     // Each data column's scroll distance. May lie anywhere: only its
     // reduction modulo the file size addresses the buffer.

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Zoom.h"
+
+#include <algorithm>
+
+namespace rastelo {
+
+int32_t ZoomIn(int32_t zoom)
+{
+    for (const int32_t step : ZoomSteps)
+        if (step > zoom)
+            return step;
+    return ZoomSteps.back();
+}
+
+int32_t ZoomOut(int32_t zoom)
+{
+    for (auto step = ZoomSteps.rbegin(); step != ZoomSteps.rend(); ++step)
+        if (*step < zoom)
+            return *step;
+    return ZoomSteps.front();
+}
+
+int32_t ValidZoom(int32_t zoom)
+{
+    return std::find(ZoomSteps.begin(), ZoomSteps.end(), zoom) != ZoomSteps.end() ? zoom : 1;
+}
+
+void ApplyZoom(ViewSettings& view, int32_t zoom, bool stretch)
+{
+    view.Zoom = ValidZoom(zoom);
+    view.CellWidth = BaseCellWidth * view.Zoom * (stretch ? 2 : 1);
+    view.RowHeight = BaseCellHeight * view.Zoom + 1;
+}
+
+} // namespace rastelo
