@@ -5,6 +5,7 @@
 #include "TForm1.h"
 
 #include "FindCommands.h"
+#include "RowSelection.h"
 
 #include "ErrorText.h"
 #include "FileError.h"
@@ -66,6 +67,7 @@ void TForm1::ReloadFile()
     }
     endDrag();
     find_->BytesChanging();
+    rows_->Forget();
     Doc.Replace(std::move(bytes));
     History.Clear();
     outside_.Settled();

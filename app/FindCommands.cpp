@@ -111,11 +111,11 @@ void FindCommands::forgetCount()
     form_.OverviewWindow->SetMarks({});
 }
 
-std::optional<HitBytes> FindCommands::Shown() const
+std::optional<ByteSpan> FindCommands::Shown() const
 {
     if (!hit_ || !matcher_)
         return std::nullopt;
-    return HitBytes{hit_->Offset, static_cast<int64_t>(matcher_->Length())};
+    return ByteSpan{hit_->Offset, static_cast<int64_t>(matcher_->Length())};
 }
 
 void FindCommands::showNote()

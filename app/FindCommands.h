@@ -27,7 +27,7 @@ public:
     // stops. Runs before every edit, undo, redo, reload and load.
     void BytesChanging();
 
-    std::optional<HitBytes> Shown() const;
+    std::optional<ByteSpan> Shown() const;
     FindBox* Box() const { return box_; }
     const HitCount& Count() const { return count_; }
 

@@ -7,6 +7,7 @@
 #include "FindCommands.h"
 #include "PictureCommands.h"
 #include "RecentFiles.h"
+#include "RowSelection.h"
 #include "Runner.h"
 #include "SourceFormSetting.h"
 #include "WindowStatus.h"
@@ -56,6 +57,18 @@ void TForm1::createMenus()
     Find1 = item("Find1", "Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "Ctrl+F");
     Findnext1 = item("Findnext1", "Find next", QKeySequence(Qt::Key_F3), "F3");
     Findprevious1 = item("Findprevious1", "Find previous", QKeySequence(Qt::SHIFT | Qt::Key_F3), "Shift+F3");
+    Selectrows1 = item("Selectrows1", "Select rows", QKeySequence(Qt::CTRL | Qt::Key_R), "Ctrl+R");
+    Copybytes1 = item("Copybytes1", "Copy bytes", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B), "Shift+Ctrl+B");
+    Pastebytes1 = item("Pastebytes1", "Paste bytes", QKeySequence(Qt::CTRL | Qt::Key_V), "Ctrl+V");
+    Fliprows1 = item("Fliprows1", "Flip rows", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), "Shift+Ctrl+F");
+    Mirrorbits1 = item("Mirrorbits1", "Mirror bits", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M), "Shift+Ctrl+M");
+    Shiftleft1 = item("Shiftleft1", "Shift left", QKeySequence(Qt::ALT | Qt::Key_Left), "Alt+Left");
+    Shiftright1 = item("Shiftright1", "Shift right", QKeySequence(Qt::ALT | Qt::Key_Right), "Alt+Right");
+    Moveup1 = item("Moveup1", "Move up", QKeySequence(Qt::ALT | Qt::Key_Up), "Alt+Up");
+    Movedown1 = item("Movedown1", "Move down", QKeySequence(Qt::ALT | Qt::Key_Down), "Alt+Down");
+    Invertbits1 = item("Invertbits1", "Invert bits", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_I), "Shift+Ctrl+I");
+    Clear1 = item("Clear1", "Clear", QKeySequence(Qt::Key_Delete), "Del");
+    Fill1 = item("Fill1", "Fill", QKeySequence(Qt::Key_Insert), "Ins");
     Copypicture1 = item("Copypicture1", "Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C), "Ctrl+C");
     Copysource1 = item("Copysource1", "Copy as source", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_C), "Shift+Ctrl+C");
     SourceAsm1 = item("SourceAsm1", "Source as assembler");
@@ -91,7 +104,7 @@ void TForm1::createMenus()
     Syncoffsets1 = item("Syncoffsets1", "Sync offsets", QKeySequence(Qt::CTRL | Qt::Key_Z), "Ctrl+Z");
     About1 = item("About1", "&About");
 
-    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode})
+    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1})
         check->MakeCheckItem();
     Ascend1->MakeRadioItem(directionGroup_);
     Desend1->MakeRadioItem(directionGroup_);
@@ -112,6 +125,9 @@ void TForm1::createMenus()
     edit->addActions({Undo1, Redo1});
     edit->addSeparator();
     edit->addActions({Find1, Findnext1, Findprevious1});
+    edit->addSeparator();
+    edit->addActions({Selectrows1, Copybytes1, Pastebytes1});
+    edit->addActions({Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1, Movedown1, Invertbits1, Clear1, Fill1});
     edit->addSeparator();
     edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
     SourceAsm1->MakeRadioItem(sourceGroup_);
@@ -136,7 +152,9 @@ void TForm1::createMenus()
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
     AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
-    AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1});
+    AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1,
+                      Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
+                      Movedown1, Invertbits1, Clear1, Fill1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
                       Zoomout1, Actualsize1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
@@ -176,7 +194,7 @@ void TForm1::createMenus()
     };
     run(Export1, [this, shown] { ExportPicture(dialogs_, OpenDialog1.FileName, shown()); });
     run(Copypicture1, [shown] { CopyPicture(shown()); });
-    run(Copysource1, [this, shown] { CopySource(shown(), SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler); });
+    run(Copysource1, [this] { rows_->CopySource(SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler); });
     for (MenuItem* form : {SourceAsm1, SourceC1})
         run(form, [this, form] {
             form->SetChecked(true);
@@ -187,6 +205,18 @@ void TForm1::createMenus()
     run(Find1, [this] { find_->ShowBox(); });
     run(Findnext1, [this] { find_->Repeat(true); });
     run(Findprevious1, [this] { find_->Repeat(false); });
+    run(Selectrows1, [this] { rows_->ToggleMode(); });
+    run(Copybytes1, [this] { rows_->CopyBytes(); });
+    run(Pastebytes1, [this] { rows_->Paste(); });
+    const std::pair<MenuItem*, BlockCommand> blockCommands[] = {
+        {Fliprows1, BlockCommand::FlipRows},   {Mirrorbits1, BlockCommand::MirrorBits},
+        {Shiftleft1, BlockCommand::ShiftLeft}, {Shiftright1, BlockCommand::ShiftRight},
+        {Moveup1, BlockCommand::MoveUp},       {Movedown1, BlockCommand::MoveDown},
+        {Invertbits1, BlockCommand::InvertBits}, {Clear1, BlockCommand::Clear},
+        {Fill1, BlockCommand::Fill},
+    };
+    for (const auto& [menuItem, command] : blockCommands)
+        run(menuItem, [this, command] { rows_->Run(command); });
     run(Zoomin1, [this] { SetZoom(ZoomIn(View.Zoom)); });
     run(Zoomout1, [this] { SetZoom(ZoomOut(View.Zoom)); });
     run(Actualsize1, [this] { SetZoom(1); });

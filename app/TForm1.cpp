@@ -7,6 +7,7 @@
 #include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "FindCommands.h"
+#include "RowSelection.h"
 #include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
@@ -87,6 +88,9 @@ TForm1::TForm1(Dialogs* dialogs)
     Status = status_->Line;
     OverviewWindow = status_->Map;
     find_ = std::make_unique<FindCommands>(*this);
+    rows_ = std::make_unique<RowSelection>(*this);
+    for (MenuItem* item : BlockItems())
+        item->setEnabled(false);
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
@@ -161,6 +165,9 @@ void TForm1::wireClientArea()
     };
     Client->PointerLeft = [this] { status_->PointerAt(std::nullopt); };
     Client->KeyPressed = [this](QKeyEvent* e) {
+        // Esc lets go of the selected rows.
+        if (e->key() == Qt::Key_Escape && rows_->Forget())
+            return;
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
     };
@@ -200,7 +207,8 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::setFileItemsEnabled(bool enabled)
 {
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1, Copypicture1, Copysource1})
+    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
+                           Copypicture1, Copysource1, Pastebytes1})
         item->setEnabled(enabled);
     updateHistoryItems();
 }
@@ -223,6 +231,7 @@ void TForm1::ResetDocument()
     OnMouseWheelUp = nullptr;
     OnMouseWheelDown = nullptr;
     find_->BytesChanging();
+    rows_->Forget();
     History.Clear();
     Watch.Stop();
     outside_.Settled();
@@ -295,6 +304,7 @@ void TForm1::Undo1Click(MenuItem* /*sender*/)
 {
     endDrag();
     find_->BytesChanging();
+    rows_->Forget();
     History.Undo();
 }
 
@@ -302,7 +312,18 @@ void TForm1::Redo1Click(MenuItem* /*sender*/)
 {
     endDrag();
     find_->BytesChanging();
+    rows_->Forget();
     History.Redo();
+}
+
+void TForm1::ShowBytes(int32_t low, int32_t high)
+{
+    const bool descend = Flags().Descend;
+    const auto shown = ShownOffsets(View, descend, Doc.BufferSize, VisibleRows());
+    const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
+    if (!inSight)
+        ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - high : low);
+    RepaintDirect();
 }
 
 void TForm1::showRestored(std::span<const ByteChange> changes)
@@ -336,7 +357,9 @@ void TForm1::RunResizeProcedure()
 void TForm1::FormPaint()
 {
     QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
-    PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown()});
+    const auto selected = rows_->Selected();
+    PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown(),
+                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt});
     Client->Flush();
 }
 
@@ -418,6 +441,7 @@ void TForm1::SelectPreviousColumn()
 
 void TForm1::selectColumn(int32_t column)
 {
+    rows_->Forget();
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = column;
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
@@ -426,6 +450,7 @@ void TForm1::selectColumn(int32_t column)
 
 void TForm1::Mirror1Click(MenuItem* /*sender*/)
 {
+    rows_->Forget();
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
     Mirror1->SetChecked(!Mirror1->Checked());
@@ -438,6 +463,7 @@ void TForm1::Ascend1Click(MenuItem* sender)
     if (sender->Checked())
         return;
     sender->SetChecked(true);
+    rows_->Forget();
     const int32_t before = ScrollBar1Model.Position();
     ScrollBar1Model.SetPosition(FlippedPosition(Doc.BufferSize, before, VisibleRows()));
     if (ScrollBar1Model.Position() == before)
@@ -455,12 +481,14 @@ void TForm1::N1Click(MenuItem* sender)
     if (sender->Tag <= 0)
         return;
     sender->SetChecked(true);
+    rows_->Forget();
     SetByteWidth(View, sender->Tag);
     RunResizeProcedure();
 }
 
 void TForm1::NshortcutClick(MenuItem* /*sender*/)
 {
+    rows_->Forget();
     CycleByteWidth(View);
     if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
         item->SetChecked(true);
@@ -478,7 +506,14 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
             SelectNextColumn();
         return;
     }
+    // Select rows: the press and drag choose rows instead of painting.
+    if (rows_->Selecting()) {
+        rows_->Press(y);
+        OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
+        return;
+    }
     find_->BytesChanging();
+    rows_->Forget();
     History.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
     OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };

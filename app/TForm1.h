@@ -33,6 +33,7 @@ namespace rastelo {
 
 class ClientArea;
 class FindCommands;
+class RowSelection;
 class StatusLine;
 class WindowStatus;
 class Overview;
@@ -79,6 +80,13 @@ public:
     MenuItem *Edit1, *Undo1, *Redo1, *Find1, *Findnext1, *Findprevious1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     MenuItem *Zoomin1, *Zoomout1, *Actualsize1;
+    MenuItem *Selectrows1, *Copybytes1, *Pastebytes1, *Fliprows1, *Mirrorbits1, *Shiftleft1, *Shiftright1, *Moveup1,
+        *Movedown1, *Invertbits1, *Clear1, *Fill1;
+    // The commands that act on selected rows.
+    std::vector<MenuItem*> BlockItems() const
+    {
+        return {Copybytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1, Movedown1, Invertbits1, Clear1, Fill1};
+    }
     StatusLine* Status;
     Overview* OverviewWindow;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
@@ -102,6 +110,12 @@ public:
     const QFont& GridFont() const { return gridFont_; }
 
     FindCommands& Find() { return *find_; }
+    RowSelection& Rows() { return *rows_; }
+    WindowStatus& StatusBarParts() { return *status_; }
+    class Dialogs& Boxes() { return dialogs_; }
+    // Brings the bytes from low to high into sight unless one shows already,
+    // then repaints.
+    void ShowBytes(int32_t low, int32_t high);
     // Sets the zoom (one of its steps), remembers it and fits the window.
     void SetZoom(int32_t zoom);
 
@@ -200,6 +214,7 @@ private:
     RememberedMarginFont marginFontMemory_;
     std::unique_ptr<WindowStatus> status_;
     std::unique_ptr<FindCommands> find_;
+    std::unique_ptr<RowSelection> rows_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

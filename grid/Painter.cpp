@@ -37,8 +37,12 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
         for (int32_t s = 0; s < view.ByteWidth; ++s) {
             const auto c = static_cast<size_t>(DataColumn(s, view.ByteWidth, flags.Mirror));
             const uint8_t byte = doc.Buffer[static_cast<size_t>(working[c])];
+            const bool selected = state.Selection && static_cast<int32_t>(c) == view.SelectedColumn
+                && working[c] >= state.Selection->Offset && working[c] < state.Selection->Offset + state.Selection->Length;
+            const Colour on = selected ? (flags.Invert ? clSelectedLight : clSelectedDark) : setColour;
+            const Colour off = selected ? (flags.Invert ? clSelectedDark : clSelectedLight) : clearColour;
             for (int32_t j = 0; j < 8; ++j) {
-                canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? setColour : clearColour);
+                canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? on : off);
                 canvas.FillRect(geometry.Cell(s, j, r));
             }
             if (state.Hit && working[c] >= state.Hit->Offset && working[c] < state.Hit->Offset + state.Hit->Length) {

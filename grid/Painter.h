@@ -10,8 +10,9 @@
 
 namespace rastelo {
 
-// The bytes of the hit last found, framed wherever they show.
-struct HitBytes {
+// A run of bytes in the file: the hit last found, framed wherever it
+// shows, or the rows selected in the selected column, shaded there.
+struct ByteSpan {
     int64_t Offset = 0;
     int64_t Length = 0;
 };
@@ -22,12 +23,14 @@ struct PaintState {
     const ViewSettings& View;
     ViewFlags Flags;
     SystemColours Colours;
-    std::optional<HitBytes> Hit = std::nullopt;
+    std::optional<ByteSpan> Hit = std::nullopt;
+    std::optional<ByteSpan> Selection = std::nullopt;
 };
 
 // Paints every visible row (and the partial one below): the address of the
 // selected column's byte in the margin, eight cells a byte for each drawn
-// column, a frame inside each byte of the hit, then the selection frame. Gaps are left as they are.
+// column (the selected rows shaded green), a frame inside each byte of the
+// hit, then the selection frame. Gaps are left as they are.
 void PaintGrid(Canvas& canvas, const PaintState& state);
 
 // Outlines the selected column in `colour`; the lead column gets no frame.

@@ -84,6 +84,13 @@ void EditHistory::EndStroke()
     stack_.push(new StrokeCommand(*this, doc_, stroke_.Finish()));
 }
 
+void EditHistory::RecordStep(std::vector<ByteChange> changes)
+{
+    EndStroke();
+    if (!changes.empty())
+        stack_.push(new StrokeCommand(*this, doc_, std::move(changes)));
+}
+
 void EditHistory::Undo()
 {
     EndStroke();

@@ -25,6 +25,8 @@ public:
     void BeginStroke();
     void Record(int32_t offset, uint8_t before, uint8_t after);
     void EndStroke();
+    // One step of changes already made to the buffer (a block command).
+    void RecordStep(std::vector<ByteChange> changes);
 
     void Undo();
     void Redo();

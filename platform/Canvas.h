@@ -15,6 +15,10 @@ inline constexpr Colour clHit = 0xFF8C00;
 // The line where a column runs past the file's end and goes on from its
 // start: a blue that the grid uses nowhere else either.
 inline constexpr Colour clWrap = 0x0078FF;
+// Selected rows: their set and clear cells in a dark and a light green, so
+// the bits still show.
+inline constexpr Colour clSelectedDark = 0x1E6E1E;
+inline constexpr Colour clSelectedLight = 0xC4ECC4;
 
 // A rectangle whose right and bottom edges are exclusive.
 struct Rect {

@@ -46,10 +46,18 @@ void StatusLine::SetNote(const QString& note)
     changed();
 }
 
+void StatusLine::SetSelection(const QString& selection)
+{
+    if (selection == selection_)
+        return;
+    selection_ = selection;
+    changed();
+}
+
 QString StatusLine::FullText() const
 {
     QString text;
-    for (const QString* part : {&pointer_, &note_, &rest_}) {
+    for (const QString* part : {&pointer_, &note_, &selection_, &rest_}) {
         if (part->isEmpty())
             continue;
         if (!text.isEmpty())

@@ -18,6 +18,8 @@ public:
     void SetRest(const QString& columns, bool modified);
     // A word on the last command ("Not found"), between the two; empty for none.
     void SetNote(const QString& note);
+    // The rows selected, after the note; empty for none.
+    void SetSelection(const QString& selection);
     QString FullText() const;
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
@@ -27,7 +29,7 @@ protected:
 private:
     void changed();
 
-    QString pointer_, note_, rest_;
+    QString pointer_, note_, selection_, rest_;
     // The line is redrawn at most this often however fast the pointer moves.
     QTimer redraw_;
 };

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Blocks.h"
+#include "SourceFormSetting.h"
+
+#include <optional>
+
+namespace rastelo {
+
+class TForm1;
+
+// Select rows (Ctrl+R) and what works on the rows selected: Copy bytes,
+// Paste bytes, the block commands, and Copy as source of the selection.
+class RowSelection {
+public:
+    explicit RowSelection(TForm1& form);
+
+    // While the mode is on, a press over the grid selects rows instead of
+    // painting.
+    bool Selecting() const;
+    void ToggleMode();
+    void Press(int y);
+    void DragTo(int y);
+
+    std::optional<RowBlock> Selected() const { return selected_; }
+    // Forgets the selection (an edit, a reload, another column, width or
+    // direction); returns whether there was one.
+    bool Forget();
+
+    void CopyBytes();
+    void Paste();
+    void Run(BlockCommand command);
+    // Copy as source: the selection when there is one, else the rows on screen.
+    void CopySource(SourceForm form);
+
+private:
+    void select(std::optional<RowBlock> block);
+    // Applies a command's or a paste's result as one step of the history.
+    void apply(const BlockResult& result);
+    int32_t rowAt(int y) const;
+    int32_t offsetOfRow(int32_t row) const;
+
+    TForm1& form_;
+    std::optional<RowBlock> selected_;
+    int32_t anchorOffset_ = 0, anchorRow_ = 0;
+};
+
+} // namespace rastelo

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ByteText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rastelo {
+
+namespace {
+
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+// One number: %bits (eight), $hex or 0xhex (one or two digits), decimal up
+// to 255 where `decimal`, else bare hex of one or two digits.
+std::optional<uint8_t> number(std::string_view token, bool decimal)
+{
+    if (token.empty())
+        return std::nullopt;
+    if (token.front() == '%') {
+        token.remove_prefix(1);
+        if (token.size() != 8 || !std::all_of(token.begin(), token.end(), [](char c) { return c == '0' || c == '1'; }))
+            return std::nullopt;
+        int value = 0;
+        for (const char c : token)
+            value = value << 1 | (c - '0');
+        return static_cast<uint8_t>(value);
+    }
+    bool hex = !decimal;
+    if (token.front() == '$') {
+        token.remove_prefix(1);
+        hex = true;
+    } else if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+        token.remove_prefix(2);
+        hex = true;
+    }
+    if (token.empty())
+        return std::nullopt;
+    if (hex) {
+        if (token.size() > 2 || !std::all_of(token.begin(), token.end(), isHex))
+            return std::nullopt;
+        int value = 0;
+        for (const char c : token)
+            value = value << 4 | hexValue(c);
+        return static_cast<uint8_t>(value);
+    }
+    if (token.size() > 3 || !std::all_of(token.begin(), token.end(), isDigit))
+        return std::nullopt;
+    int value = 0;
+    for (const char c : token)
+        value = value * 10 + (c - '0');
+    if (value > 255)
+        return std::nullopt;
+    return static_cast<uint8_t>(value);
+}
+
+// Whether a word starts the way a byte does: a prefix, a digit, or one or
+// two hex digits of a dump.
+bool startsLikeByte(std::string_view token)
+{
+    return !token.empty()
+        && (token.front() == '%' || token.front() == '$' || isDigit(token.front())
+            || (token.size() <= 2 && std::all_of(token.begin(), token.end(), isHex)));
+}
+
+// Splits at commas, blanks and the braces of a C array.
+std::vector<std::string_view> tokens(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        auto separator = [](char c) { return isSpace(c) || c == ',' || c == '{' || c == '}'; };
+        while (i < text.size() && separator(text[i]))
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && !separator(text[i]))
+            ++i;
+        if (i > start)
+            out.push_back(text.substr(start, i - start));
+    }
+    return out;
+}
+
+enum class LineKind { Skip, Bytes, Bad };
+
+// Reads one line with its comments gone.
+LineKind readLine(std::string_view line, std::vector<uint8_t>& into)
+{
+    line = trim(line);
+    // A label before the bytes, "Sprite:" or "Sprite: .byte $18".
+    size_t word = 0;
+    while (word < line.size() && isWordChar(line[word]))
+        ++word;
+    if (word > 0 && word < line.size() && line[word] == ':')
+        line = trim(line.substr(word + 1));
+    if (line.empty())
+        return LineKind::Skip;
+    std::vector<std::string_view> words = tokens(line);
+    if (words.empty())
+        return LineKind::Skip;
+    const std::string first = lower(words.front());
+    const bool directive = first == ".byte" || first == ".db" || first == "db" || first == "dc.b" || first == ".dc.b"
+        || first == "byte" || first == ".byt";
+    if (directive) {
+        words.erase(words.begin());
+        if (words.empty())
+            return LineKind::Bad;
+    } else if (!startsLikeByte(words.front())) {
+        return LineKind::Skip;
+    }
+    std::vector<uint8_t> bytes;
+    for (const std::string_view token : words) {
+        const auto value = number(token, directive);
+        if (!value)
+            return LineKind::Bad;
+        bytes.push_back(*value);
+    }
+    into.insert(into.end(), bytes.begin(), bytes.end());
+    return LineKind::Bytes;
+}
+
+} // namespace
+
+ByteTextRead ReadByteText(std::string_view text)
+{
+    std::vector<uint8_t> bytes;
+    bool inBlockComment = false;
+    size_t lineNumber = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view raw = text.substr(at, end - at);
+        ++lineNumber;
+        // The line without its comments.
+        std::string line;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (inBlockComment) {
+                if (raw.compare(i, 2, "*/") == 0) {
+                    inBlockComment = false;
+                    ++i;
+                }
+                continue;
+            }
+            if (raw.compare(i, 2, "/*") == 0) {
+                inBlockComment = true;
+                ++i;
+                line += ' ';
+                continue;
+            }
+            if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
+                break;
+            line += raw[i];
+        }
+        if (readLine(line, bytes) == LineKind::Bad) {
+            std::string shown(trim(raw).substr(0, 60));
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20)
+                    c = ' ';
+            return {std::nullopt, "Line " + std::to_string(lineNumber) + " is not bytes: " + shown};
+        }
+        if (end == text.size())
+            break;
+        at = end + 1;
+    }
+    if (bytes.empty())
+        return {std::nullopt, "The clipboard holds no bytes."};
+    return {std::move(bytes), {}};
+}
+
+std::string HexDumpText(const std::vector<uint8_t>& bytes)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i != 0)
+            text += ' ';
+        text += hex[bytes[i] >> 4];
+        text += hex[bytes[i] & 15];
+    }
+    return text;
+}
+
+} // namespace rastelo
