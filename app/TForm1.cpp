@@ -208,7 +208,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 void TForm1::setFileItemsEnabled(bool enabled)
 {
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
-                           Copypicture1, Copysource1, Pastebytes1})
+                           Copypicture1, Copysource1, Pastebytes1, Selectrows1})
         item->setEnabled(enabled);
     updateHistoryItems();
 }
@@ -304,7 +304,6 @@ void TForm1::Undo1Click(MenuItem* /*sender*/)
 {
     endDrag();
     find_->BytesChanging();
-    rows_->Forget();
     History.Undo();
 }
 
@@ -312,7 +311,6 @@ void TForm1::Redo1Click(MenuItem* /*sender*/)
 {
     endDrag();
     find_->BytesChanging();
-    rows_->Forget();
     History.Redo();
 }
 

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The byte-text reader on a table of clipboard texts, and the block
+// commands and paste on plain bytes, as the user sees them.
+#include "Blocks.h"
+#include "ByteText.h"
+
+#include <gtest/gtest.h>
+
+namespace rastelo {
+namespace {
+
+TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<uint8_t> bytes;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"Copy as source, assembler", "    .byte %00011000 ; $0620\n    .byte %00111100 ; $0621\n", {0x18, 0x3C}, ""},
+        {"Copy as source, C", "    0x18, /* 0620 */\n    0x3C, /* 0621 */\n", {0x18, 0x3C}, ""},
+        {"without the comments", ".byte %00011000\n.byte %11111111", {0x18, 0xFF}, ""},
+        {"hex list", ".byte $18,$3C, $7e", {0x18, 0x3C, 0x7E}, ""},
+        {"dc.b and .db", "  dc.b $18\n  .db $3C\n  DB 7", {0x18, 0x3C, 7}, ""},
+        {"decimal in a .byte list", ".byte 24, 60, 255", {24, 60, 255}, ""},
+        {"a C array", "const unsigned char sprite[] = {\n  0x18, 0x3c,\n  0x7E\n};\n", {0x18, 0x3C, 0x7E}, ""},
+        {"a C row in braces", "{0x18,0x3c}", {0x18, 0x3C}, ""},
+        {"a hex dump", "18 3C 7E\nA9 00", {0x18, 0x3C, 0x7E, 0xA9, 0x00}, ""},
+        {"labels, comments and blank lines", "Sprite:\n; the ship\n\n  .byte $18 // nose\nTail: .byte $3C\n/* a\nblock */ .byte $7E",
+         {0x18, 0x3C, 0x7E}, ""},
+        {"a dasm label without a colon is skipped", "PlayerSprite\n    .byte $18", {0x18}, ""},
+        {"Windows line ends", ".byte $18\r\n.byte $3C\r\n", {0x18, 0x3C}, ""},
+        {"a bad hex digit", ".byte $18\n.byte $1G\n", {}, "Line 2 is not bytes: .byte $1G"},
+        {"bits that are not eight", "%0101", {}, "Line 1 is not bytes: %0101"},
+        {"a number past 255", ".byte 256", {}, "Line 1 is not bytes: .byte 256"},
+        {"a directive with nothing", ".byte", {}, "Line 1 is not bytes: .byte"},
+        {"a dump with a word inside", "18 3C hello", {}, "Line 1 is not bytes: 18 3C hello"},
+        {"nothing but words", "hello world\n; only a comment", {}, "The clipboard holds no bytes."},
+        {"empty", "", {}, "The clipboard holds no bytes."},
+    };
+    for (const Case& c : cases) {
+        const ByteTextRead read = ReadByteText(c.text);
+        if (c.error.empty()) {
+            ASSERT_TRUE(read.Bytes) << c.name << ": " << read.Error;
+            EXPECT_EQ(*read.Bytes, c.bytes) << c.name;
+        } else {
+            EXPECT_FALSE(read.Bytes) << c.name;
+            EXPECT_EQ(read.Error, c.error) << c.name;
+        }
+    }
+    EXPECT_EQ(HexDumpText({0x18, 0x3C, 0x7E}), "18 3C 7E");
+}
+
+TEST(BlockCommands, EachActsAsTheUserSeesIt)
+{
+    // Five bytes; rows 1 to 3 selected.
+    const std::vector<uint8_t> bytes = {0x01, 0x18, 0x3C, 0x81, 0xF0};
+    const RowBlock block{1, 3};
+    struct Case {
+        const char* name;
+        BlockCommand command;
+        BlockView view;
+        std::vector<uint8_t> after;
+        RowBlock selection;
+    };
+    const std::vector<Case> cases = {
+        {"flip rows", BlockCommand::FlipRows, {}, {0x01, 0x81, 0x3C, 0x18, 0xF0}, {1, 3}},
+        {"mirror bits", BlockCommand::MirrorBits, {}, {0x01, 0x18, 0x3C, 0x81, 0xF0}, {1, 3}},
+        {"shift left, bit 7 leftmost", BlockCommand::ShiftLeft, {}, {0x01, 0x30, 0x78, 0x02, 0xF0}, {1, 3}},
+        {"shift right, bit 7 leftmost", BlockCommand::ShiftRight, {}, {0x01, 0x0C, 0x1E, 0x40, 0xF0}, {1, 3}},
+        {"shift left under Mirror", BlockCommand::ShiftLeft, {false, true}, {0x01, 0x0C, 0x1E, 0x40, 0xF0}, {1, 3}},
+        {"move up in Ascend: the row above goes to the bottom", BlockCommand::MoveUp, {}, {0x18, 0x3C, 0x81, 0x01, 0xF0}, {0, 2}},
+        {"move down in Ascend", BlockCommand::MoveDown, {}, {0x01, 0xF0, 0x18, 0x3C, 0x81}, {2, 4}},
+        {"move up in Descend goes towards the end", BlockCommand::MoveUp, {true, false}, {0x01, 0xF0, 0x18, 0x3C, 0x81}, {2, 4}},
+        {"invert", BlockCommand::InvertBits, {}, {0x01, 0xE7, 0xC3, 0x7E, 0xF0}, {1, 3}},
+        {"clear", BlockCommand::Clear, {}, {0x01, 0x00, 0x00, 0x00, 0xF0}, {1, 3}},
+        {"fill", BlockCommand::Fill, {}, {0x01, 0xFF, 0xFF, 0xFF, 0xF0}, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        const BlockResult result = ApplyBlockCommand(bytes, block, c.command, c.view);
+        ASSERT_TRUE(result.Refusal.empty()) << c.name;
+        std::vector<uint8_t> after = bytes;
+        for (const ByteChange& change : result.Changes) {
+            EXPECT_EQ(change.Before, bytes[static_cast<size_t>(change.Offset)]) << c.name;
+            EXPECT_NE(change.Before, change.After) << c.name << ": only bytes that change";
+            after[static_cast<size_t>(change.Offset)] = change.After;
+        }
+        EXPECT_EQ(after, c.after) << c.name;
+        EXPECT_EQ(result.Selection, c.selection) << c.name;
+    }
+    // At either end the rows cannot move on, and nothing changes.
+    const BlockResult top = ApplyBlockCommand(bytes, {0, 1}, BlockCommand::MoveUp, {});
+    EXPECT_EQ(top.Refusal, "The rows cannot move past the start of the file.");
+    EXPECT_TRUE(top.Changes.empty());
+    const BlockResult bottom = ApplyBlockCommand(bytes, {3, 4}, BlockCommand::MoveUp, {true, false});
+    EXPECT_EQ(bottom.Refusal, "The rows cannot move past the end of the file.");
+}
+
+TEST(BlockCommands, PasteRunsTheWayTheRowsRunAndFitsOrSaysWhy)
+{
+    const std::vector<uint8_t> bytes(0x1000, 0);
+    const BlockResult ascend = PasteBytes(bytes, 0x10, {1, 2, 3}, false, "%4.4x");
+    EXPECT_EQ(ascend.Selection, (RowBlock{0x10, 0x12}));
+    ASSERT_EQ(ascend.Changes.size(), 3u);
+    EXPECT_EQ(ascend.Changes[0].Offset, 0x10);
+    EXPECT_EQ(ascend.Changes[0].After, 1);
+    // In Descend the first byte goes to the row showing 0x10, the next above it in the file.
+    const BlockResult descend = PasteBytes(bytes, 0x10, {1, 2, 3}, true, "%4.4x");
+    EXPECT_EQ(descend.Selection, (RowBlock{0x0E, 0x10}));
+    EXPECT_EQ(descend.Changes[2].Offset, 0x10);
+    EXPECT_EQ(descend.Changes[2].After, 1);
+    EXPECT_EQ(descend.Changes[0].After, 3);
+
+    const std::vector<uint8_t> forty(40, 0xAA);
+    EXPECT_EQ(PasteBytes(bytes, 0xFF4, forty, false, "%4.4x").Refusal,
+              "The clipboard holds 40 bytes; 12 fit from 0FF4 to the end of the file.");
+    EXPECT_EQ(PasteBytes(bytes, 0x0B, forty, true, "%4.4x").Refusal,
+              "The clipboard holds 40 bytes; 12 fit from 000B to the start of the file.");
+    EXPECT_EQ(PasteBytes(bytes, 0, {}, false, "%4.4x").Refusal, "The clipboard holds no bytes.");
+
+    EXPECT_EQ(BlockBytes(std::vector<uint8_t>{1, 2, 3, 4}, {1, 2}, true), (std::vector<uint8_t>{3, 2}));
+    EXPECT_EQ(BlockOfRows(10, -3, false, 100), (RowBlock{7, 10}));
+    EXPECT_EQ(BlockOfRows(98, 5, false, 100), (RowBlock{98, 99})) << "cut at the file's end";
+    EXPECT_EQ(BlockOfRows(2, 5, true, 100), (RowBlock{0, 2})) << "in Descend rows run towards the start";
+    EXPECT_EQ(SelectionText({0x100, 0x10F}, "%4.4x"), "Rows 0100-010F, 16 bytes");
+}
+
+} // namespace
+} // namespace rastelo
