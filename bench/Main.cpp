@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         {"BM_PointerMovesStatusBarOn", "BM_PointerMovesStatusBarOff"},
         {"BM_Overview256MiB", "BM_PlainRead256MiB"},
         {"BM_OverviewAfterOneEdit", "BM_RepaintSixStretchedColumns"},
+        {"BM_PasteOneMiBOfSourceText", "BM_FromCharsPasteText"},
+        {"BM_UndoPasteThenRepaint", "BM_RepaintSixStretchedColumns"},
         {"BM_FindAbsent256MiB", "BM_MemmemAbsent256MiB"},
         {"BM_FindAbsentDontCare256MiB", "BM_MemmemAbsent256MiB"},
         {"BM_FindAbsentAllVariants256MiB", "BM_MemmemAbsent256MiB"},

@@ -2,22 +2,23 @@
 #include "ByteText.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace rastelo {
 
 namespace {
 
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+// ASCII only, whatever the locale: source text is read the same everywhere.
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'f'); }
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
+bool isWordChar(char c) { return isDigit(c) || (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'z') || c == '_' || c == '.'; }
 
-std::string lower(std::string_view text)
+bool sameWord(std::string_view word, std::string_view lowerCase)
 {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+    return word.size() == lowerCase.size()
+        && std::equal(word.begin(), word.end(), lowerCase.begin(),
+                      [](char a, char b) { return lowerAscii(a) == b; });
 }
 
 std::string_view trim(std::string_view text)
@@ -33,7 +34,7 @@ int hexValue(char c)
 {
     if (isDigit(c))
         return c - '0';
-    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    return lowerAscii(c) - 'a' + 10;
 }
 
 // One number: %bits (eight), $hex or 0xhex (one or two digits), decimal up
@@ -89,9 +90,9 @@ bool startsLikeByte(std::string_view token)
 }
 
 // Splits at commas, blanks and the braces of a C array.
-std::vector<std::string_view> tokens(std::string_view text)
+void tokens(std::string_view text, std::vector<std::string_view>& out)
 {
-    std::vector<std::string_view> out;
+    out.clear();
     size_t i = 0;
     while (i < text.size()) {
         auto separator = [](char c) { return isSpace(c) || c == ',' || c == '{' || c == '}'; };
@@ -103,15 +104,30 @@ std::vector<std::string_view> tokens(std::string_view text)
         if (i > start)
             out.push_back(text.substr(start, i - start));
     }
-    return out;
 }
 
 enum class LineKind { Skip, Bytes, Bad };
 
 // Reads one line with its comments gone.
-LineKind readLine(std::string_view line, std::vector<uint8_t>& into)
+// `words` is room for the line's words, kept from line to line.
+LineKind readLine(std::string_view line, std::vector<uint8_t>& into, std::vector<std::string_view>& words)
 {
     line = trim(line);
+    // What "Copy as source" writes, a byte a line, read straight away.
+    if (line.size() == 15 && sameWord(line.substr(0, 7), ".byte %")) {
+        int value = 0;
+        for (const char c : line.substr(7)) {
+            if (c != '0' && c != '1') {
+                value = -1;
+                break;
+            }
+            value = value << 1 | (c - '0');
+        }
+        if (value >= 0) {
+            into.push_back(static_cast<uint8_t>(value));
+            return LineKind::Bytes;
+        }
+    }
     // A label before the bytes, "Sprite:" or "Sprite: .byte $18".
     size_t word = 0;
     while (word < line.size() && isWordChar(line[word]))
@@ -120,27 +136,38 @@ LineKind readLine(std::string_view line, std::vector<uint8_t>& into)
         line = trim(line.substr(word + 1));
     if (line.empty())
         return LineKind::Skip;
-    std::vector<std::string_view> words = tokens(line);
+    tokens(line, words);
     if (words.empty())
         return LineKind::Skip;
-    const std::string first = lower(words.front());
-    const bool directive = first == ".byte" || first == ".db" || first == "db" || first == "dc.b" || first == ".dc.b"
-        || first == "byte" || first == ".byt";
+    // A hex dump has blanks between its numbers, not commas: "DB 3C" is two
+    // bytes, "db 24, 60" a directive.
+    const bool dump = line.find(',') == std::string_view::npos
+        && std::all_of(words.begin(), words.end(), [](std::string_view w) {
+               return w.size() <= 2 && std::all_of(w.begin(), w.end(), isHex);
+           });
+    if (dump) {
+        for (const std::string_view token : words)
+            into.push_back(*number(token, false));
+        return LineKind::Bytes;
+    }
+    const std::string_view first = words.front();
+    const bool directive = sameWord(first, ".byte") || sameWord(first, ".db") || sameWord(first, "db")
+        || sameWord(first, "dc.b") || sameWord(first, ".dc.b") || sameWord(first, "byte") || sameWord(first, ".byt");
     if (directive) {
-        words.erase(words.begin());
-        if (words.empty())
+        if (words.size() == 1)
             return LineKind::Bad;
-    } else if (!startsLikeByte(words.front())) {
+    } else if (!startsLikeByte(first)) {
         return LineKind::Skip;
     }
-    std::vector<uint8_t> bytes;
-    for (const std::string_view token : words) {
-        const auto value = number(token, directive);
-        if (!value)
+    const size_t before = into.size();
+    for (size_t i = directive ? 1 : 0; i < words.size(); ++i) {
+        const auto value = number(words[i], directive);
+        if (!value) {
+            into.resize(before);
             return LineKind::Bad;
-        bytes.push_back(*value);
+        }
+        into.push_back(*value);
     }
-    into.insert(into.end(), bytes.begin(), bytes.end());
     return LineKind::Bytes;
 }
 
@@ -149,6 +176,8 @@ LineKind readLine(std::string_view line, std::vector<uint8_t>& into)
 ByteTextRead ReadByteText(std::string_view text)
 {
     std::vector<uint8_t> bytes;
+    std::vector<std::string_view> words;
+    std::string line;
     bool inBlockComment = false;
     size_t lineNumber = 0;
     size_t at = 0;
@@ -156,27 +185,33 @@ ByteTextRead ReadByteText(std::string_view text)
         const size_t end = std::min(text.find('\n', at), text.size());
         const std::string_view raw = text.substr(at, end - at);
         ++lineNumber;
-        // The line without its comments.
-        std::string line;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (inBlockComment) {
-                if (raw.compare(i, 2, "*/") == 0) {
-                    inBlockComment = false;
-                    ++i;
+        // The line without its comments; most lines have none but a ';' one.
+        std::string_view plain = raw;
+        if (!inBlockComment && raw.find('/') == std::string_view::npos) {
+            plain = raw.substr(0, std::min(raw.find(';'), raw.size()));
+        } else {
+            line.clear();
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (inBlockComment) {
+                    if (raw.compare(i, 2, "*/") == 0) {
+                        inBlockComment = false;
+                        ++i;
+                    }
+                    continue;
                 }
-                continue;
+                if (raw.compare(i, 2, "/*") == 0) {
+                    inBlockComment = true;
+                    ++i;
+                    line += ' ';
+                    continue;
+                }
+                if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
+                    break;
+                line += raw[i];
             }
-            if (raw.compare(i, 2, "/*") == 0) {
-                inBlockComment = true;
-                ++i;
-                line += ' ';
-                continue;
-            }
-            if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
-                break;
-            line += raw[i];
+            plain = line;
         }
-        if (readLine(line, bytes) == LineKind::Bad) {
+        if (readLine(plain, bytes, words) == LineKind::Bad) {
             std::string shown(trim(raw).substr(0, 60));
             for (char& c : shown)
                 if (static_cast<unsigned char>(c) < 0x20)
