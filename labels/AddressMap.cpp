@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AddressMap.h"
+
+#include <algorithm>
+
+namespace rastelo {
+
+namespace {
+
+std::string hex(uint64_t value, size_t digits)
+{
+    static constexpr char table[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), table[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    if (text.size() < digits)
+        text.insert(0, digits - text.size(), '0');
+    return text;
+}
+
+std::optional<uint64_t> readHex(std::string_view text)
+{
+    if (text.empty() || text.size() > 8)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : text) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value << 4 | static_cast<uint64_t>(digit);
+    }
+    return value;
+}
+
+// Digits enough for the highest address the file reaches, at least four.
+size_t addressDigits(const AddressMap& map, int32_t fileSize)
+{
+    const uint64_t window = map.BankSize ? static_cast<uint64_t>(std::min(map.BankSize, fileSize))
+                                         : static_cast<uint64_t>(fileSize);
+    const uint64_t highest = map.Origin + (window == 0 ? 0 : window - 1);
+    size_t digits = 4;
+    while (digits < 8 && (highest >> (4 * digits)) != 0)
+        ++digits;
+    return digits;
+}
+
+} // namespace
+
+MappedAddress AddressAt(const AddressMap& map, int32_t offset)
+{
+    if (map.BankSize <= 0)
+        return {0, map.Origin + static_cast<uint32_t>(offset)};
+    return {offset / map.BankSize, map.Origin + static_cast<uint32_t>(offset % map.BankSize)};
+}
+
+bool ShowsBanks(const AddressMap& map, int32_t fileSize) { return map.BankSize > 0 && fileSize > map.BankSize; }
+
+std::string MappedText(const AddressMap& map, int32_t fileSize, int32_t offset)
+{
+    const MappedAddress at = AddressAt(map, offset);
+    const std::string address = hex(at.Address, addressDigits(map, fileSize));
+    return ShowsBanks(map, fileSize) ? hex(static_cast<uint64_t>(at.Bank), 1) + ":" + address : address;
+}
+
+std::optional<int32_t> OffsetOfMapped(const AddressMap& map, int32_t fileSize, std::string_view text)
+{
+    uint64_t bank = 0;
+    if (const size_t colon = text.find(':'); colon != std::string_view::npos) {
+        if (!ShowsBanks(map, fileSize))
+            return std::nullopt;
+        const auto b = readHex(text.substr(0, colon));
+        if (!b)
+            return std::nullopt;
+        bank = *b;
+        text = text.substr(colon + 1);
+    }
+    const auto address = readHex(text);
+    if (!address || *address < map.Origin)
+        return std::nullopt;
+    const uint64_t within = *address - map.Origin;
+    const uint64_t window = map.BankSize ? static_cast<uint64_t>(map.BankSize) : static_cast<uint64_t>(fileSize);
+    if (within >= window)
+        return std::nullopt;
+    const uint64_t offset = bank * window + within;
+    if (offset >= static_cast<uint64_t>(fileSize))
+        return std::nullopt;
+    return static_cast<int32_t>(offset);
+}
+
+} // namespace rastelo

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AddressMap.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rastelo {
+
+// An assembler's labels: names and values, read from
+// - dasm's symbol file (-s): the "--- Symbol List" block of
+//   "NAME  hexvalue  [flags]" lines;
+// - VICE label files as ca65/ld65 write them (-Ln): "al C:F000 .NAME" and
+//   "al 00F000 .NAME";
+// - plain assignments: "NAME = $F000", "NAME equ $F000".
+// Lines that cannot be read are skipped and counted; blank lines, comments
+// and the symbol list's own heading are not counted.
+class Labels {
+public:
+    static Labels Read(std::string_view text);
+
+    size_t Count() const { return entries_.size(); }
+    int64_t LinesNotRead() const { return notRead_; }
+    std::string_view Name(uint32_t label) const
+    {
+        const Entry& e = entries_[label];
+        return std::string_view(names_).substr(e.NameAt, e.NameLength);
+    }
+    uint32_t Value(uint32_t label) const { return entries_[label].Value; }
+
+    // Where each label starts in a file: its value as an address of the map
+    // (every bank where it falls) or, with no map, as an offset. Values
+    // outside the file mark nothing.
+    void Place(const std::optional<AddressMap>& map, int32_t fileSize);
+    // The labels that start at an offset, in the order read.
+    std::vector<uint32_t> At(int32_t offset) const;
+    // The label at or nearest before an offset and how far past it the
+    // offset lies: "PlayerSprite+3".
+    std::optional<std::pair<uint32_t, int32_t>> Nearest(int32_t offset) const;
+    std::string NearestText(int32_t offset) const;
+    // The first offset where a label starts, if it falls in the file.
+    std::optional<int32_t> FirstOffset(uint32_t label) const;
+    // The memory the table holds beyond its names' characters.
+    size_t BytesBeyondNames() const;
+
+private:
+    struct Entry {
+        uint32_t NameAt;
+        uint16_t NameLength;
+        uint32_t Value;
+    };
+    struct Mark {
+        int32_t Offset;
+        uint32_t Label;
+    };
+    void add(std::string_view name, uint64_t value);
+
+    std::string names_;
+    std::vector<Entry> entries_;
+    std::vector<Mark> marks_; // by offset, then the order read
+    int64_t notRead_ = 0;
+};
+
+// "412 labels, 3 lines not read"
+std::string LabelsLoadedText(const Labels& labels);
+
+} // namespace rastelo

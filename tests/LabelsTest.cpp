@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The label readers on a table of lines in each format, where labels start
+// in a file, and the address map both ways.
+#include "AddressMap.h"
+#include "Labels.h"
+
+#include <gtest/gtest.h>
+
+namespace rastelo {
+namespace {
+
+std::vector<std::pair<std::string, uint32_t>> all(const Labels& labels)
+{
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for (uint32_t i = 0; i < labels.Count(); ++i)
+        out.emplace_back(std::string(labels.Name(i)), labels.Value(i));
+    return out;
+}
+
+TEST(LabelFiles, ReadEachFormatAndCountWhatTheyCannot)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<std::string, uint32_t>> labels;
+        int64_t notRead;
+    };
+    const std::string longLine(10000, 'x');
+    const std::vector<Case> cases = {
+        {"dasm symbol list",
+         "--- Symbol List (sorted by symbol)\nKernel                   f000              (R )\nPlayerSprite             "
+         "F100\nPFData  f1a0  (R )\n--- End of Symbol List.\n",
+         {{"Kernel", 0xF000}, {"PlayerSprite", 0xF100}, {"PFData", 0xF1A0}}, 0},
+        {"dasm odd spacing and a bad value", "--- Symbol List\n\tA\t\t0010\nB 00zz\n  C    7ff  \n--- End of Symbol List.",
+         {{"A", 0x10}, {"C", 0x7FF}}, 1},
+        {"VICE labels", "al C:F000 .Reset\nal 00F010 .loop\nal C:f020 .lower\n",
+         {{"Reset", 0xF000}, {"loop", 0xF010}, {"lower", 0xF020}}, 0},
+        {"assignments", "COLUBK = $09\nWSYNC equ $02\nRESP0: EQU $10\nHIGH = 0xF000 ; comment\nBits = %101\nTen = 10",
+         {{"COLUBK", 9}, {"WSYNC", 2}, {"RESP0", 0x10}, {"HIGH", 0xF000}, {"Bits", 5}, {"Ten", 10}}, 0},
+        {"duplicates and two at one address", "A = $10\nA = $10\nB = $10", {{"A", 0x10}, {"A", 0x10}, {"B", 0x10}}, 0},
+        {"garbage, comments and blanks", "hello\n; comment\n\n# also\nlda #$00\n= $10\nX = $1G", {}, 4},
+        {"a 10,000-character line", longLine + "\nOK = $1", {{"OK", 1}}, 1},
+        {"bytes that are not UTF-8", "Sp\xff\xfe = $20\n\x80\x81\n", {{"Sp\xff\xfe", 0x20}}, 1},
+        {"values beyond 32 bits", "Big = $123456789", {}, 1},
+    };
+    for (const Case& c : cases) {
+        const Labels labels = Labels::Read(c.text);
+        EXPECT_EQ(all(labels), c.labels) << c.name;
+        EXPECT_EQ(labels.LinesNotRead(), c.notRead) << c.name;
+    }
+    EXPECT_EQ(LabelsLoadedText(Labels::Read("A = 1\nB = 2\nx\ny\nz")), "2 labels, 3 lines not read");
+    EXPECT_EQ(LabelsLoadedText(Labels::Read("A = 1")), "1 label");
+}
+
+TEST(LabelFiles, MarkWhereTheyStartAndNameTheByteUnderThePointer)
+{
+    Labels labels = Labels::Read("Kernel = $F000\nSprite = $F100\nAlso = $F100\nFar = $E000\nLow = $10\n");
+    // Without a map values are offsets: only Low falls in a 4 KiB file.
+    labels.Place(std::nullopt, 4096);
+    EXPECT_EQ(labels.NearestText(0x13), "Low+3");
+    EXPECT_EQ(labels.NearestText(0x0F), "");
+    // With F000 and 4 KiB banks over 8 KiB, every label in F000-FFFF falls twice.
+    labels.Place(AddressMap{0xF000, 4096}, 8192);
+    EXPECT_EQ(labels.At(0x100), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(labels.At(0x1100), (std::vector<uint32_t>{1, 2}));
+    EXPECT_TRUE(labels.At(0x101).empty());
+    EXPECT_EQ(labels.NearestText(0x103), "Sprite+3");
+    EXPECT_EQ(labels.NearestText(0x1000), "Kernel");
+    EXPECT_EQ(labels.FirstOffset(3), std::nullopt) << "E000 falls outside the window";
+    EXPECT_EQ(labels.FirstOffset(1), 0x100);
+}
+
+TEST(AddressMaps, OffsetsAndAddressesBothWays)
+{
+    struct Case {
+        AddressMap map;
+        int32_t size;
+        int32_t offset;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{0xF000, 0}, 4096, 0x3A0, "F3A0"},
+        {{0xF000, 4096}, 4096, 0xFFF, "FFFF"},
+        {{0xF000, 4096}, 8192, 0x13A0, "1:F3A0"},
+        {{0x1000, 1024}, 4096, 0xC05, "3:1005"},
+        {{0xD000, 8192}, 32768, 0x7FFF, "3:EFFF"},
+        {{0xF000, 0}, 0x20000, 0x11000, "20000"},
+        {{0x0, 0}, 4096, 0x10, "0010"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MappedText(c.map, c.size, c.offset), c.text) << c.text;
+        EXPECT_EQ(OffsetOfMapped(c.map, c.size, c.text), c.offset) << c.text;
+    }
+    const AddressMap banks{0xF000, 4096};
+    for (const char* refused : {"", "EFFF", "2:F000", "1:", ":F000", "F00G", "$F000", "1:10000", "123456789"})
+        EXPECT_EQ(OffsetOfMapped(banks, 8192, refused), std::nullopt) << refused;
+    EXPECT_EQ(OffsetOfMapped({0xF000, 0}, 4096, "1:F000"), std::nullopt) << "no banks to name";
+    EXPECT_EQ(OffsetOfMapped(banks, 8192, "f3a0"), 0x3A0) << "lower case, bank 0 by default";
+}
+
+} // namespace
+} // namespace rastelo
