@@ -5,6 +5,7 @@
 #include "TForm1.h"
 
 #include "FindCommands.h"
+#include "AddressLabels.h"
 #include "RowSelection.h"
 
 #include "ErrorText.h"
@@ -72,6 +73,7 @@ void TForm1::ReloadFile()
     History.Clear();
     outside_.Settled();
     Watch.TakeAsKnown();
+    labels_->FileLoaded(OpenDialog1.FileName);
     status_->Rebuild();
     // The view stays as it was; the fitting clamps the position into the new range.
     RunResizeProcedure();

@@ -3,6 +3,7 @@
 // the menus they sit in, their access keys and what each one runs.
 #include "TForm1.h"
 
+#include "AddressLabels.h"
 #include "ClientArea.h"
 #include "FindCommands.h"
 #include "PictureCommands.h"
@@ -47,6 +48,7 @@ void TForm1::createMenus()
     Export1 = item("Export1", "Export picture...", QKeySequence(Qt::CTRL | Qt::Key_E), "Ctrl+E");
     Run1 = item("Run1", "Run", QKeySequence(Qt::Key_F9), "F9");
     Runwith1 = item("Runwith1", "Run with...", QKeySequence(Qt::SHIFT | Qt::Key_F9), "Shift+F9");
+    Loadlabels1 = item("Loadlabels1", "Load labels...");
     Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
 
     Edit1 = item("Edit1", "&Edit");
@@ -84,6 +86,7 @@ void TForm1::createMenus()
     Width1 = item("Width1", "Byte width");
     Statusbar1 = item("Statusbar1", "Status bar");
     Overview1 = item("Overview1", "Overview", QKeySequence(Qt::Key_F2), "F2");
+    Addressmap1 = item("Addressmap1", "Address map...");
     Zoomin1 = item("Zoomin1", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Equal), "Ctrl+=");
     // Ctrl++ zooms in too, as it does in other programs.
     Zoomin1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
@@ -102,6 +105,7 @@ void TForm1::createMenus()
     Goto1 = item("Goto1", "Goto address", QKeySequence(Qt::CTRL | Qt::Key_G), "Ctrl+G");
     Bitmode = item("Bitmode", "Toggle bit mode", QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B");
     Syncoffsets1 = item("Syncoffsets1", "Sync offsets", QKeySequence(Qt::CTRL | Qt::Key_Z), "Ctrl+Z");
+    Gotolabel1 = item("Gotolabel1", "Go to label...", QKeySequence(Qt::CTRL | Qt::Key_L), "Ctrl+L");
     About1 = item("About1", "&About");
 
     for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1})
@@ -117,7 +121,7 @@ void TForm1::createMenus()
     N1->SetChecked(true);
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
+    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Loadlabels1, Exit1});
     submenu(Recent1);
     Recent = new RecentFiles(Recent1, this);
     Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
@@ -139,26 +143,28 @@ void TForm1::createMenus()
     view->addActions({Statusbar1, Overview1});
     view->addSeparator();
     view->addActions({Zoomin1, Zoomout1, Actualsize1});
+    view->addSeparator();
+    view->addAction(Addressmap1);
     Overview1->MakeCheckItem();
     Statusbar1->MakeCheckItem();
     Statusbar1->SetChecked(true);
     QMenu* width = submenu(Width1);
     width->addActions({N1, N2, N3, N4, N5, N6});
     QMenu* options = submenu(Options1);
-    options->addActions({Goto1, Bitmode, Syncoffsets1});
+    options->addActions({Goto1, Bitmode, Syncoffsets1, Gotolabel1});
     menuBar()->addActions({Open1, Edit1, View1, Options1, About1});
     // Never shown in a menu, yet its key works: it belongs to the window.
     addAction(Nshortcut);
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1});
+    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1, Loadlabels1});
     AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1,
                       Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
                       Movedown1, Invertbits1, Clear1, Fill1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
-                      Zoomout1, Actualsize1});
+                      Zoomout1, Actualsize1, Addressmap1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
-    AssignAccessKeys({Goto1, Bitmode, Syncoffsets1});
+    AssignAccessKeys({Goto1, Bitmode, Syncoffsets1, Gotolabel1});
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
         top->menu()->setTitle(top->text());
     auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
@@ -205,6 +211,9 @@ void TForm1::createMenus()
     run(Find1, [this] { find_->ShowBox(); });
     run(Findnext1, [this] { find_->Repeat(true); });
     run(Findprevious1, [this] { find_->Repeat(false); });
+    run(Loadlabels1, [this] { labels_->ChooseLabels(); });
+    run(Addressmap1, [this] { labels_->ChooseMap(); });
+    run(Gotolabel1, [this] { labels_->GoToLabel(); });
     run(Selectrows1, [this] { rows_->ToggleMode(); });
     run(Copybytes1, [this] { rows_->CopyBytes(); });
     run(Pastebytes1, [this] { rows_->Paste(); });

@@ -49,7 +49,7 @@ void CopySource(const ShownView& shown, SourceForm form)
 {
     if (shown.Doc.BufferSize != 0)
         QGuiApplication::clipboard()->setText(
-            QString::fromStdString(SourceText(shown.Doc, shown.View, shown.Flags.Descend, shown.Rows, form)));
+            QString::fromStdString(SourceText(shown.Doc, shown.View, shown.Flags.Descend, shown.Rows, form, shown.Marks)));
 }
 
 } // namespace rastelo

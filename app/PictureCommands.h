@@ -26,6 +26,7 @@ struct ShownView {
     ViewFlags Flags;
     int32_t Rows;          // whole rows on screen, at least 1
     const QImage& Picture; // the client area, pixel for pixel
+    const Labels* Marks = nullptr;
 };
 
 // Export picture...: asks for a name and one of the three forms (as shown,

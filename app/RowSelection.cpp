@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RowSelection.h"
 
+#include "AddressLabels.h"
 #include "ByteText.h"
 #include "ClientArea.h"
 #include "FindCommands.h"
@@ -147,7 +148,8 @@ void RowSelection::CopySource(SourceForm form)
 {
     const int32_t rows = std::max(form_.VisibleRows(), 1);
     if (!selected_) {
-        rastelo::CopySource({form_.Doc, form_.View, form_.Flags(), rows, form_.Client->Pixels()}, form);
+        rastelo::CopySource({form_.Doc, form_.View, form_.Flags(), rows, form_.Client->Pixels(), form_.Addresses().Marks()},
+                            form);
         return;
     }
     // The selected column as if its first selected row were at the top.
@@ -155,7 +157,9 @@ void RowSelection::CopySource(SourceForm form)
     const bool descend = form_.Flags().Descend;
     view.ColumnOffsets[static_cast<size_t>(view.SelectedColumn)] =
         descend ? form_.Doc.BufferSize - 1 - selected_->High : selected_->Low;
-    rastelo::CopySource({form_.Doc, view, form_.Flags(), selected_->Length(), form_.Client->Pixels()}, form);
+    rastelo::CopySource({form_.Doc, view, form_.Flags(), selected_->Length(), form_.Client->Pixels(),
+                         form_.Addresses().Marks()},
+                        form);
 }
 
 } // namespace rastelo

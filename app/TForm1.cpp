@@ -2,6 +2,7 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "AddressLabels.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
 #include "CompactMenuBar.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(Dialogs* dialogs)
     OverviewWindow = status_->Map;
     find_ = std::make_unique<FindCommands>(*this);
     rows_ = std::make_unique<RowSelection>(*this);
+    labels_ = new AddressLabels(*this);
     for (MenuItem* item : BlockItems())
         item->setEnabled(false);
     // The narrowest fitted window is 160 pixels wide, frame included.
@@ -208,7 +210,7 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 void TForm1::setFileItemsEnabled(bool enabled)
 {
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
-                           Copypicture1, Copysource1, Pastebytes1, Selectrows1})
+                           Copypicture1, Copysource1, Pastebytes1, Selectrows1, Loadlabels1, Addressmap1, Gotolabel1})
         item->setEnabled(enabled);
     updateHistoryItems();
 }
@@ -232,6 +234,7 @@ void TForm1::ResetDocument()
     OnMouseWheelDown = nullptr;
     find_->BytesChanging();
     rows_->Forget();
+    labels_->FileClosed();
     History.Clear();
     Watch.Stop();
     outside_.Settled();
@@ -270,6 +273,7 @@ void TForm1::LoadFile()
     ScrollBar1Model.SetEnabled(true);
     Watch.Follow(OpenDialog1.FileName);
     Recent->Opened(OpenDialog1.FileName);
+    labels_->FileLoaded(OpenDialog1.FileName);
     status_->Rebuild();
     RunResizeProcedure();
 }
@@ -357,7 +361,8 @@ void TForm1::FormPaint()
     QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
     const auto selected = rows_->Selected();
     PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown(),
-                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt});
+                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt,
+                       labels_->Marks()});
     Client->Flush();
 }
 
@@ -736,9 +741,12 @@ void TForm1::Goto1Click(MenuItem* /*sender*/)
     const bool descend = Flags().Descend;
     const int32_t position = ScrollBar1Model.Position();
     const int32_t current = descend ? Doc.BufferSize - 1 - position : position;
-    const std::string answer =
-        dialogs_.InputBox("Goto", "Goto offset (Hex):", FormatAddress(Doc.AddressFormat, current));
-    const int32_t offset = ParseHexOffset(answer);
+    // With an address map the box takes what the margin shows.
+    const int32_t top = ByteOffsetAt(View, descend, Doc.BufferSize, View.SelectedColumn, 0);
+    const std::string answer = dialogs_.InputBox(
+        "Goto", "Goto offset (Hex):",
+        View.Map ? MarginText(View, Doc.BufferSize, Doc.AddressFormat, top) : FormatAddress(Doc.AddressFormat, current));
+    const int32_t offset = View.Map ? labels_->OffsetOfShown(answer).value_or(-1) : ParseHexOffset(answer);
     if (offset >= 0 && offset < Doc.BufferSize)
         ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - offset : offset);
     else

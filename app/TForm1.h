@@ -34,6 +34,7 @@ namespace rastelo {
 class ClientArea;
 class FindCommands;
 class RowSelection;
+class AddressLabels;
 class StatusLine;
 class WindowStatus;
 class Overview;
@@ -80,6 +81,7 @@ public:
     MenuItem *Edit1, *Undo1, *Redo1, *Find1, *Findnext1, *Findprevious1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     MenuItem *Zoomin1, *Zoomout1, *Actualsize1;
+    MenuItem *Loadlabels1, *Addressmap1, *Gotolabel1;
     MenuItem *Selectrows1, *Copybytes1, *Pastebytes1, *Fliprows1, *Mirrorbits1, *Shiftleft1, *Shiftright1, *Moveup1,
         *Movedown1, *Invertbits1, *Clear1, *Fill1;
     // The commands that act on selected rows.
@@ -111,6 +113,7 @@ public:
 
     FindCommands& Find() { return *find_; }
     RowSelection& Rows() { return *rows_; }
+    AddressLabels& Addresses() { return *labels_; }
     WindowStatus& StatusBarParts() { return *status_; }
     class Dialogs& Boxes() { return dialogs_; }
     // Brings the bytes from low to high into sight unless one shows already,
@@ -215,6 +218,7 @@ private:
     std::unique_ptr<WindowStatus> status_;
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;
+    AddressLabels* labels_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

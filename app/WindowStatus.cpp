@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowStatus.h"
 
+#include "AddressLabels.h"
 #include "Geometry.h"
 #include "Overview.h"
 #include "QtDialogs.h"
@@ -57,7 +58,8 @@ void WindowStatus::showPointer()
         return;
     std::optional<std::string> text;
     if (pointer_)
-        text = PointerText(form_.Doc, form_.View, form_.Flags(), form_.ClientHeight(), pointer_->x(), pointer_->y());
+        text = PointerText(form_.Doc, form_.View, form_.Flags(), form_.ClientHeight(), pointer_->x(), pointer_->y(),
+                           form_.Addresses().Marks());
     Line->SetPointer(text ? QString::fromStdString(*text) : QString());
 }
 

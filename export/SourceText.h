@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Document.h"
+#include "Labels.h"
 #include "ViewSettings.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ enum class SourceForm {
 // The selected column's bytes of the first `rows` rows, in the order the
 // rows show them (backwards in Descend), one line a byte, each with its
 // file offset in the document's address format.
-std::string SourceText(const Document& doc, const ViewSettings& view, bool descend, int32_t rows, SourceForm form);
+// With labels, each labelled byte follows a line with its names, "NAME:"
+// (in C, "/* NAME: */"); with an address map the comments give addresses.
+std::string SourceText(const Document& doc, const ViewSettings& view, bool descend, int32_t rows, SourceForm form,
+                       const Labels* labels = nullptr);
 
 } // namespace rastelo

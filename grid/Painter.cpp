@@ -32,8 +32,14 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
     const int32_t rows = VisibleRows(canvas.ClientHeight(), view.RowHeight);
     for (int32_t r = 0; r <= rows; ++r) {
         canvas.SetBrush(state.Colours.InfoBk);
+        const int32_t selectedByte = working[static_cast<size_t>(view.SelectedColumn)];
         canvas.TextRect(geometry.Margin(r), 1, r * view.RowHeight,
-                        FormatAddress(doc.AddressFormat, working[static_cast<size_t>(view.SelectedColumn)]));
+                        MarginText(view, doc.BufferSize, doc.AddressFormat, selectedByte));
+        if (state.Marks && state.Marks->StartsAt(selectedByte)) {
+            const Rect margin = geometry.Margin(r);
+            canvas.SetBrush(clLabel);
+            canvas.FillRect({margin.Right - 3 * view.Zoom, margin.Top, margin.Right, margin.Bottom});
+        }
         for (int32_t s = 0; s < view.ByteWidth; ++s) {
             const auto c = static_cast<size_t>(DataColumn(s, view.ByteWidth, flags.Mirror));
             const uint8_t byte = doc.Buffer[static_cast<size_t>(working[c])];

@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "Document.h"
+#include "Labels.h"
 #include "ViewSettings.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct PaintState {
     SystemColours Colours;
     std::optional<ByteSpan> Hit = std::nullopt;
     std::optional<ByteSpan> Selection = std::nullopt;
+    // Marked at the margin's edge on the rows where a label starts.
+    const Labels* Marks = nullptr;
 };
 
 // Paints every visible row (and the partial one below): the address of the

@@ -169,6 +169,12 @@ void Labels::Place(const std::optional<AddressMap>& map, int32_t fileSize)
     std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.Offset < b.Offset; });
 }
 
+bool Labels::StartsAt(int32_t offset) const
+{
+    return std::binary_search(marks_.begin(), marks_.end(), Mark{offset, 0},
+                              [](const Mark& a, const Mark& b) { return a.Offset < b.Offset; });
+}
+
 std::vector<uint32_t> Labels::At(int32_t offset) const
 {
     std::vector<uint32_t> found;

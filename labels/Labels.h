@@ -37,6 +37,7 @@ public:
     // (every bank where it falls) or, with no map, as an offset. Values
     // outside the file mark nothing.
     void Place(const std::optional<AddressMap>& map, int32_t fileSize);
+    bool StartsAt(int32_t offset) const;
     // The labels that start at an offset, in the order read.
     std::vector<uint32_t> At(int32_t offset) const;
     // The label at or nearest before an offset and how far past it the

@@ -19,6 +19,8 @@ inline constexpr Colour clWrap = 0x0078FF;
 // the bits still show.
 inline constexpr Colour clSelectedDark = 0x1E6E1E;
 inline constexpr Colour clSelectedLight = 0xC4ECC4;
+// The mark at the margin's edge where a label starts.
+inline constexpr Colour clLabel = 0x8A2BE2;
 
 // A rectangle whose right and bottom edges are exclusive.
 struct Rect {

@@ -9,7 +9,7 @@
 namespace rastelo {
 
 std::optional<std::string> PointerText(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
-                                       int32_t clientHeight, int32_t x, int32_t y)
+                                       int32_t clientHeight, int32_t x, int32_t y, const Labels* labels)
 {
     if (doc.BufferSize == 0)
         return std::nullopt;
@@ -25,8 +25,14 @@ std::optional<std::string> PointerText(const Document& doc, const ViewSettings& 
     for (int bit = 0; bit < 8; ++bit)
         if (byte & (0x80 >> bit))
             bits[static_cast<size_t>(bit)] = '1';
-    return FormatAddress(doc.AddressFormat, offset) + " bit " + std::to_string(std::countr_zero(mask)) + " $"
-         + hex[byte >> 4] + hex[byte & 15] + " %" + bits;
+    std::string text = FormatAddress(doc.AddressFormat, offset);
+    if (view.Map)
+        text += " (" + MappedText(*view.Map, doc.BufferSize, offset) + ")";
+    text += " bit " + std::to_string(std::countr_zero(mask)) + " $" + hex[byte >> 4] + hex[byte & 15] + " %" + bits;
+    if (labels)
+        if (const std::string name = labels->NearestText(offset); !name.empty())
+            text += " " + name;
+    return text;
 }
 
 std::string ColumnsText(const Document& doc, const ViewSettings& view, const ViewFlags& flags)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Geometry.h"
 
+#include "Format.h"
+
 #include <algorithm>
 
 namespace rastelo {
@@ -10,6 +12,11 @@ int32_t ByteOffsetAt(const ViewSettings& view, bool descend, int32_t bufferSize,
     const int64_t offset = view.ColumnOffsets[static_cast<size_t>(column)];
     const int64_t at = descend ? int64_t{bufferSize} - 1 - offset - row : offset + row;
     return ReduceOffset(at, bufferSize);
+}
+
+std::string MarginText(const ViewSettings& view, int32_t bufferSize, const std::string& addressFormat, int32_t offset)
+{
+    return view.Map ? MappedText(*view.Map, bufferSize, offset) : FormatAddress(addressFormat, offset);
 }
 
 std::optional<CellHit> HitTest(const Geometry& geometry, int32_t byteWidth, int32_t clientHeight, int32_t x, int32_t y)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace rastelo {
@@ -67,7 +68,14 @@ struct Geometry {
 };
 
 // The margin as drawn: the file's address margin grown with the zoom.
-constexpr int32_t ShownMarginWidth(const ViewSettings& view, int32_t marginWidth) { return marginWidth * view.Zoom; }
+constexpr int32_t ShownMarginWidth(const ViewSettings& view, int32_t marginWidth)
+{
+    return (marginWidth > view.MinMarginWidth ? marginWidth : view.MinMarginWidth) * view.Zoom;
+}
+
+// What the margin shows for a byte: its offset in the file's format, or its
+// address through the map.
+std::string MarginText(const ViewSettings& view, int32_t bufferSize, const std::string& addressFormat, int32_t offset);
 
 inline Geometry GeometryOf(const ViewSettings& view, int32_t marginWidth)
 {

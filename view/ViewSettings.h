@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AddressMap.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rastelo {
 
@@ -29,6 +32,10 @@ struct ViewSettings {
     int32_t RowHeight = 12;
     // Cells and the margin are this many times their size at 1.
     int32_t Zoom = 1;
+    // Addresses as the processor sees them, shown in the margin instead of
+    // offsets; and the margin's least width, for "bank:address".
+    std::optional<AddressMap> Map;
+    int32_t MinMarginWidth = 0;
     int32_t SelectedColumn = 0; // data column driven by the scroll bar, < ByteWidth
     // Each data column's scroll distance. May lie anywhere: only its
     // reduction modulo the file size addresses the buffer.

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "AddressMap.h"
+#include "Labels.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+#include <string>
+
+namespace rastelo {
+
+class TForm1;
+
+// Addresses as the cartridge sees them and the assembler's labels: the
+// address map (remembered for each file), the label file (chosen or found
+// beside the file, and followed on disk), and the places they show: the
+// margin, the status bar, go-to, Go to label and Copy as source.
+class AddressLabels : public QObject {
+    Q_OBJECT
+public:
+    explicit AddressLabels(TForm1& form);
+
+    // After a load or reload: the file's remembered map and its labels.
+    void FileLoaded(const std::string& path);
+    void FileClosed();
+
+    // View, "Address map...".
+    void ChooseMap();
+    // File, "Load labels...".
+    void ChooseLabels();
+    // Options, "Go to label...".
+    void GoToLabel();
+
+    // The map on a file of `size` bytes, or nothing; and the go-to box's
+    // reading of what the margin shows.
+    std::optional<int32_t> OffsetOfShown(const std::string& text) const;
+    const Labels* Marks() const { return labelsPath_.empty() ? nullptr : &labels_; }
+    const std::string& LabelsPath() const { return labelsPath_; }
+
+private:
+    void applyMap(std::optional<AddressMap> map);
+    void loadLabels(const std::string& path, bool quiet);
+    void placeLabels();
+
+    TForm1& form_;
+    std::string filePath_;
+    Labels labels_;
+    std::string labelsPath_;
+    QFileSystemWatcher watcher_;
+    // An assembler writes the label file in pieces: it is read once quiet.
+    QTimer settle_;
+};
+
+// Where the map and the label file are remembered for a file.
+std::optional<AddressMap> StoredMap(const std::string& canonicalPath);
+void StoreMap(const std::string& canonicalPath, const std::optional<AddressMap>& map);
+
+} // namespace rastelo
