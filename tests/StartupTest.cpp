@@ -327,6 +327,7 @@ TEST_F(Startup, TheMenuTable)
         {"Runwith1", "Run with...", "Ru&n with...", "Shift+F9", false, true},
         {"Save1", "&Save", "&Save", "Ctrl+S", false, false},
         {"Saveas1", "Save &as...", "Save &as...", "Shift+Ctrl+S", false, false},
+        {"Loadlabels1", "Load labels...", "&Load labels...", "", false, false},
         {"Exit1", "E&xit", "E&xit", "Alt+F4", false, true},
         {"Edit1", "&Edit", "&Edit", "", false, true},
         {"Undo1", "&Undo", "&Undo", "Alt+Backspace", false, false},
@@ -363,6 +364,7 @@ TEST_F(Startup, TheMenuTable)
         {"Zoomin1", "Zoom in", "&Zoom in", "Ctrl+=", false, true},
         {"Zoomout1", "Zoom out", "Zoom o&ut", "Ctrl+-", false, false},
         {"Actualsize1", "Actual size", "A&ctual size", "Ctrl+0", false, true},
+        {"Addressmap1", "Address map...", "Add&ress map...", "", false, false},
         {"N1", "&1 Byte", "&1 Byte", "", true, true},
         {"N2", "&2 Bytes", "&2 Bytes", "", false, true},
         {"N6", "&6 Bytes", "&6 Bytes", "", false, true},
@@ -370,6 +372,7 @@ TEST_F(Startup, TheMenuTable)
         {"Goto1", "Goto address", "&Goto address", "Ctrl+G", false, false},
         {"Bitmode", "Toggle bit mode", "&Toggle bit mode", "Ctrl+B", false, true},
         {"Syncoffsets1", "Sync offsets", "&Sync offsets", "Ctrl+Z", false, false},
+        {"Gotolabel1", "Go to label...", "G&o to label...", "Ctrl+L", false, false},
         {"About1", "&About", "&About", "", false, true},
     };
     for (const MenuRow& row : rows) {

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Labels and the address map through the window, on a cartridge with its
+// symbol file: assembled here by dasm where it is installed, else the same
+// program's bytes and symbol list as dasm writes them.
+#include "AddressLabels.h"
+#include "StatusLine.h"
+#include "WindowFixture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace rastelo::test {
+namespace {
+
+const char* const Source = "    processor 6502\n"
+                           "    org $F000\n"
+                           "Kernel\n"
+                           "    lda #0\n"
+                           "    sta $09\n"
+                           "PlayerSprite\n"
+                           "    .byte %00011000\n"
+                           "    .byte %00111100\n"
+                           "    org $FFFC\n"
+                           "    .word Kernel\n"
+                           "    .word Kernel\n";
+
+class LabelsInWindow : public WindowTest {
+protected:
+    // game.bin (4 KiB at F000) and game.sym beside it; true when dasm made them.
+    bool MakeCartridge()
+    {
+        const std::string source = Dir.Write("game.asm", std::vector<uint8_t>(Source, Source + std::strlen(Source)));
+        Bin = Dir.File("game.bin");
+        Sym = Dir.File("game.sym");
+        if (!QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty()) {
+            const std::string command = "dasm '" + source + "' -f3 '-o" + Bin + "' '-s" + Sym + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) == 0)
+                return true;
+        }
+        std::vector<uint8_t> bytes(4096, 0);
+        const uint8_t code[] = {0xA9, 0x00, 0x85, 0x09, 0x18, 0x3C};
+        std::copy(std::begin(code), std::end(code), bytes.begin());
+        for (const size_t at : {0xFFCu, 0xFFEu}) {
+            bytes[at] = 0x00;
+            bytes[at + 1] = 0xF0;
+        }
+        Dir.Write("game.bin", bytes);
+        WriteText(Sym, "--- Symbol List (sorted by symbol)\nKernel                   f000              (R )\n"
+                       "PlayerSprite             f004              (R )\n--- End of Symbol List.\n");
+        return false;
+    }
+    static void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    void SetMap(bool on, const QString& origin, int bankIndex)
+    {
+        Dialogs.OnExec = [=](QDialog& box) {
+            box.findChild<QCheckBox*>("UseMap")->setChecked(on);
+            box.findChild<QLineEdit*>("Origin")->setText(origin);
+            box.findChild<QComboBox*>("BankSize")->setCurrentIndex(bankIndex);
+            box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        Form->Addressmap1->trigger();
+    }
+    Colour MarginEdge(int r) const
+    {
+        const Rect margin = GeometryOf(Form->View, Form->Doc.MarginWidth).Margin(r);
+        return Form->Client->Pixels().pixel(margin.Right - 1, margin.Top + 2) & 0xFFFFFFu;
+    }
+    std::string Bin, Sym;
+};
+
+TEST_F(LabelsInWindow, MarksNamesGoToAndCopyAsSourceSpeakTheSourcesLanguage)
+{
+    const bool assembled = MakeCartridge();
+    std::cout << (assembled ? "[ NOTE ] assembled by dasm\n" : "[ NOTE ] dasm is not installed: the checked-in bytes\n");
+    Start({"rastelo", Bin});
+    SetClientHeight(310);
+    ASSERT_EQ(Form->Doc.BufferSize, 4096);
+    ASSERT_TRUE(Form->Addresses().Marks()) << "game.sym beside game.bin loads by itself";
+    EXPECT_TRUE(Form->Status->FullText().contains("2 labels")) << Form->Status->FullText().toStdString();
+
+    // Without a map the values F000 and F004 are past this file's end.
+    EXPECT_NE(MarginEdge(0), clLabel);
+    SetMap(true, "F000", 0);
+    ASSERT_TRUE(Form->View.Map);
+    EXPECT_EQ(MarginText(Form->View, 4096, Form->Doc.AddressFormat, 4), "F004");
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(MarginEdge(r) == clLabel, r == 0 || r == 4) << "row " << r;
+
+    QTest::mouseMove(Form->Client, CellCentre(0, 2, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("0005 (F005) bit 5"); }, 5000))
+        << Form->Status->FullText().toStdString();
+    EXPECT_TRUE(Form->Status->FullText().contains("PlayerSprite+1"));
+
+    // Copy as source names the labels and gives addresses.
+    Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString source = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(source.startsWith("Kernel:\n    .byte %10101001 ; $F000\n")) << source.toStdString();
+    EXPECT_TRUE(source.contains("PlayerSprite:\n    .byte %00011000 ; $F004\n")) << source.toStdString();
+
+    // Go to label: any part of the name, any case.
+    Dialogs.OnExec = [](QDialog& box) {
+        box.findChild<QLineEdit*>("LabelName")->setText("playersprite");
+        box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    Key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(Position(), 4);
+
+    // Go-to takes addresses now, with the same "Invalid offset." for one outside.
+    Dialogs.InputTexts = {std::string("F010"), std::string("E000"), std::string("1:F000")};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Position(), 0x10);
+    EXPECT_EQ(Dialogs.InputPrompts.back(), "Goto|Goto offset (Hex):|F004");
+    Key(Qt::Key_G, Qt::ControlModifier);
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Dialogs.Invalids, (std::vector<std::string>{"Invalid offset.", "Invalid offset."}));
+    EXPECT_EQ(Position(), 0x10);
+
+    // The map is remembered for the file.
+    Form.reset();
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->View.Map);
+    EXPECT_EQ(Form->View.Map->Origin, 0xF000u);
+}
+
+TEST_F(LabelsInWindow, BanksWidenTheMarginAndTheFilePairIsFollowed)
+{
+    MakeCartridge();
+    // Two banks of 4 KiB: every label falls in both.
+    std::vector<uint8_t> twice = ReadBytes(Bin);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    Dir.Write("game.bin", twice);
+    Start({"rastelo", Bin});
+    SetClientHeight(310);
+    const int narrow = Form->Doc.MarginWidth;
+    SetMap(true, "F000", 3);
+    EXPECT_EQ(MarginText(Form->View, 8192, Form->Doc.AddressFormat, 0x1004), "1:F004");
+    EXPECT_GT(GeometryOf(Form->View, Form->Doc.MarginWidth).MarginWidth, narrow);
+    ASSERT_TRUE(Form->Addresses().Marks());
+    EXPECT_TRUE(Form->Addresses().Marks()->StartsAt(0x1004));
+    Key(Qt::Key_PageDown);
+    const int32_t position = Position();
+
+    // The assembler writes both files again: both reload and the view stays.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    twice[4] = 0xFF;
+    Dir.Write("game.bin", twice);
+    WriteText(Sym, "--- Symbol List\nKernel f000\nPlayerSprite f004\nEnemy f006\n--- End of Symbol List.\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Doc.Buffer[4] == 0xFF && Form->Addresses().Marks()->Count() == 3; },
+                                5000));
+    EXPECT_EQ(Position(), position);
+    EXPECT_TRUE(Form->Addresses().Marks()->StartsAt(0x1006));
+}
+
+} // namespace
+} // namespace rastelo::test
