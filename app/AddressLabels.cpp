@@ -3,7 +3,9 @@
 
 #include "Dialogs.h"
 #include "FileError.h"
+#include "ClientArea.h"
 #include "FileIo.h"
+#include "Overview.h"
 #include "Geometry.h"
 #include "QtDialogs.h"
 #include "ScrollBarModel.h"
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,6 +76,7 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
 
 AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form)
 {
+    form_.Client->installEventFilter(this);
     settle_.setSingleShot(true);
     settle_.setInterval(150);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
@@ -110,11 +115,33 @@ void AddressLabels::FileLoaded(const std::string& path)
         loadLabels(chosen, true);
 }
 
+bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != form_.Client || event->type() != QEvent::ToolTip)
+        return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QStringList names;
+    if (Marks() && form_.Doc.BufferSize != 0 && help->pos().x() < ShownMarginWidth(form_.View, form_.Doc.MarginWidth)
+        && help->pos().y() >= 0) {
+        const int32_t row = help->pos().y() / form_.View.RowHeight;
+        const int32_t offset =
+            ByteOffsetAt(form_.View, form_.Flags().Descend, form_.Doc.BufferSize, form_.View.SelectedColumn, row);
+        for (const uint32_t label : labels_.At(offset))
+            names << QString::fromUtf8(labels_.Name(label).data(), static_cast<qsizetype>(labels_.Name(label).size()));
+    }
+    if (names.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), names.join(QLatin1Char('\n')), form_.Client);
+    return true;
+}
+
 void AddressLabels::FileClosed()
 {
     filePath_.clear();
     labels_ = {};
     labelsPath_.clear();
+    form_.OverviewWindow->SetLabelMarks({});
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty())
@@ -132,7 +159,11 @@ void AddressLabels::applyMap(std::optional<AddressMap> map)
     placeLabels();
 }
 
-void AddressLabels::placeLabels() { labels_.Place(form_.View.Map, form_.Doc.BufferSize); }
+void AddressLabels::placeLabels()
+{
+    labels_.Place(form_.View.Map, form_.Doc.BufferSize);
+    form_.OverviewWindow->SetLabelMarks(labels_.StartOffsets());
+}
 
 void AddressLabels::loadLabels(const std::string& path, bool quiet)
 {

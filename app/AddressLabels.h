@@ -41,6 +41,10 @@ public:
     const Labels* Marks() const { return labelsPath_.empty() ? nullptr : &labels_; }
     const std::string& LabelsPath() const { return labelsPath_; }
 
+protected:
+    // The margin's tooltip names the labels that start on the row under it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyMap(std::optional<AddressMap> map);
     void loadLabels(const std::string& path, bool quiet);

@@ -36,6 +36,8 @@ int main(int argc, char** argv)
         {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},
         {"BM_ExportBits1MiB", "BM_ImageMagickMono1MiB"},
         {"BM_PointerMovesStatusBarOn", "BM_PointerMovesStatusBarOff"},
+        {"BM_PointerMovesWithLabels", "BM_PointerMovesStatusBarOn"},
+        {"BM_ReadSymbolFile", "BM_GetlineSymbolFile"},
         {"BM_Overview256MiB", "BM_PlainRead256MiB"},
         {"BM_OverviewAfterOneEdit", "BM_RepaintSixStretchedColumns"},
         {"BM_PasteOneMiBOfSourceText", "BM_FromCharsPasteText"},

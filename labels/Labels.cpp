@@ -175,6 +175,15 @@ bool Labels::StartsAt(int32_t offset) const
                               [](const Mark& a, const Mark& b) { return a.Offset < b.Offset; });
 }
 
+std::vector<int32_t> Labels::StartOffsets() const
+{
+    std::vector<int32_t> offsets;
+    for (const Mark& mark : marks_)
+        if (offsets.empty() || offsets.back() != mark.Offset)
+            offsets.push_back(mark.Offset);
+    return offsets;
+}
+
 std::vector<uint32_t> Labels::At(int32_t offset) const
 {
     std::vector<uint32_t> found;

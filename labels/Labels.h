@@ -38,6 +38,8 @@ public:
     // outside the file mark nothing.
     void Place(const std::optional<AddressMap>& map, int32_t fileSize);
     bool StartsAt(int32_t offset) const;
+    // Every offset where a label starts, in order, each once.
+    std::vector<int32_t> StartOffsets() const;
     // The labels that start at an offset, in the order read.
     std::vector<uint32_t> At(int32_t offset) const;
     // The label at or nearest before an offset and how far past it the

@@ -69,6 +69,12 @@ void Overview::SetMarks(std::vector<int32_t> offsets)
     update();
 }
 
+void Overview::SetLabelMarks(std::vector<int32_t> offsets)
+{
+    labelMarks_ = std::move(offsets);
+    update();
+}
+
 void Overview::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -86,6 +92,17 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
             continue;
         last = place;
         painter.fillRect(Margin + place.X - 3, Margin + place.Y, 2, 1, QColor::fromRgb(clHit));
+    }
+    // Labels: a tick in the gap right of the strip.
+    last.reset();
+    for (const int32_t offset : labelMarks_) {
+        if (offset < 0 || offset >= size_)
+            continue;
+        const auto place = model_.PlaceOf(offset);
+        if (last && last->X == place.X && last->Y == place.Y)
+            continue;
+        last = place;
+        painter.fillRect(Margin + place.X + OverviewModel::StripWidth + 1, Margin + place.Y, 2, 1, QColor::fromRgb(clLabel));
     }
     // Each drawn column's rows, as runs of pixel rows within the strips.
     painter.setPen(QColor(255, 0, 0));

@@ -29,6 +29,8 @@ public:
     // Marks beside the strips at the pixel rows of these bytes (the hits of
     // a search), in order; none clears them.
     void SetMarks(std::vector<int32_t> offsets);
+    // Marks right of the strips where labels start, in order.
+    void SetLabelMarks(std::vector<int32_t> offsets);
 
     const OverviewModel& Model() const { return model_; }
     const QImage& Picture() const { return picture_; }
@@ -54,7 +56,7 @@ private:
     OverviewModel model_;
     QImage picture_;
     std::vector<std::pair<int32_t, int32_t>> shown_;
-    std::vector<int32_t> marks_;
+    std::vector<int32_t> marks_, labelMarks_;
     bool backwards_ = false;
     int32_t size_ = 0;
 };

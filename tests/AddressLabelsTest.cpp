@@ -3,6 +3,7 @@
 // symbol file: assembled here by dasm where it is installed, else the same
 // program's bytes and symbol list as dasm writes them.
 #include "AddressLabels.h"
+#include "Overview.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <chrono>
 #include <cstdlib>
@@ -97,6 +100,12 @@ TEST_F(LabelsInWindow, MarksNamesGoToAndCopyAsSourceSpeakTheSourcesLanguage)
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(MarginEdge(r) == clLabel, r == 0 || r == 4) << "row " << r;
 
+    // The margin's tooltip names the labels on the row under it.
+    const QPoint marginRow4(5, GeometryOf(Form->View, Form->Doc.MarginWidth).Margin(4).Top + 3);
+    QHelpEvent help(QEvent::ToolTip, marginRow4, Form->Client->mapToGlobal(marginRow4));
+    QApplication::sendEvent(Form->Client, &help);
+    EXPECT_EQ(QToolTip::text(), "PlayerSprite");
+
     QTest::mouseMove(Form->Client, CellCentre(0, 2, 5));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("0005 (F005) bit 5"); }, 5000))
         << Form->Status->FullText().toStdString();
@@ -125,6 +134,16 @@ TEST_F(LabelsInWindow, MarksNamesGoToAndCopyAsSourceSpeakTheSourcesLanguage)
     Key(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(Dialogs.Invalids, (std::vector<std::string>{"Invalid offset.", "Invalid offset."}));
     EXPECT_EQ(Position(), 0x10);
+
+    // The overview marks both labels, right of the strip.
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->OverviewWindow));
+    const QImage overview = Form->OverviewWindow->grab().toImage();
+    int ticks = 0;
+    for (int y = 0; y < overview.height(); ++y)
+        for (int x = 0; x < overview.width(); ++x)
+            ticks += (overview.pixel(x, y) & 0xFFFFFFu) == clLabel;
+    EXPECT_EQ(ticks, 2 * 2 * static_cast<int>(overview.devicePixelRatio() * overview.devicePixelRatio()));
 
     // The map is remembered for the file.
     Form.reset();

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A 100,000-line symbol file read into labels, against reading it into lines
+// with std::getline; what the labels keep beyond their names; and pointer
+// moves naming the label under the pointer among 100,000.
+#include "AddressLabels.h"
+#include "ClientArea.h"
+#include "Labels.h"
+#include "TForm1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <string>
+
+namespace rastelo::bench {
+
+namespace {
+
+constexpr int LabelCount = 100'000;
+
+// dasm's symbol list: names of 8 to 20 characters, values through 64 KiB.
+const std::string& SymbolFile()
+{
+    static const std::string text = [] {
+        std::string out = "--- Symbol List (sorted by symbol)\n";
+        for (int i = 0; i < LabelCount; ++i) {
+            char line[96];
+            std::snprintf(line, sizeof line, "Label_%0*d                %04x              (R )\n", 2 + i % 13, i,
+                          static_cast<unsigned>(i * 7919 % 65536));
+            out += line;
+        }
+        return out + "--- End of Symbol List.\n";
+    }();
+    return text;
+}
+
+void BM_GetlineSymbolFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::istringstream in(SymbolFile());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(std::move(line));
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_GetlineSymbolFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSymbolFile(benchmark::State& state)
+{
+    size_t names = 0, beyond = 0, count = 0;
+    for (auto _ : state) {
+        Labels labels = Labels::Read(SymbolFile());
+        labels.Place(std::nullopt, 65536);
+        count = labels.Count();
+        beyond = labels.BytesBeyondNames();
+        names = 0;
+        for (uint32_t i = 0; i < count; ++i)
+            names += labels.Name(i).size();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["labels"] = static_cast<double>(count);
+    state.counters["bytes_beyond_names_per_label"] = static_cast<double>(beyond) / static_cast<double>(count);
+    benchmark::DoNotOptimize(names);
+}
+BENCHMARK(BM_ReadSymbolFile)->Unit(benchmark::kMillisecond);
+
+void BM_PointerMovesWithLabels(benchmark::State& state)
+{
+    // The sample beside a symbol file of 100,000 labels, all in the file.
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("demo.bin"));
+    QFile::copy(QStringLiteral(RASTELO_SAMPLE), bin);
+    const qint64 size = QFileInfo(bin).size();
+    QFile sym(dir.filePath(QStringLiteral("demo.sym")));
+    sym.open(QIODevice::WriteOnly);
+    sym.write("--- Symbol List\n");
+    for (int i = 0; i < LabelCount; ++i)
+        sym.write(QStringLiteral("L%1 %2\n").arg(i).arg(i * 7919 % size, 0, 16).toLatin1());
+    sym.write("--- End of Symbol List.\n");
+    sym.close();
+    TForm1 form;
+    form.FormCreate({"rastelo", bin.toStdString()});
+    form.show();
+    if (!form.Addresses().Marks() || form.Addresses().Marks()->Count() != LabelCount)
+        state.SkipWithError("the labels did not load");
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF at(35 + (step % 8) * 13, 6 + (step / 8 % 20) * 12);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, form.Client->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form.Client, &move);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PointerMovesWithLabels);
+
+} // namespace
+
+} // namespace rastelo::bench
