@@ -304,14 +304,19 @@ void AddressLabels::GoToLabel()
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&] {
         const QString wanted = name->text().trimmed();
+        bool known = false;
         for (uint32_t i = 0; i < labels_.Count() && !target; ++i)
             if (QString::fromUtf8(labels_.Name(i).data(), static_cast<qsizetype>(labels_.Name(i).size()))
-                    .compare(wanted, Qt::CaseInsensitive) == 0)
+                    .compare(wanted, Qt::CaseInsensitive) == 0) {
+                known = true;
                 target = labels_.FirstOffset(i);
+            }
         if (target)
             box.accept();
+        else if (known)
+            message->setText(QStringLiteral("%1 lies outside this file.").arg(wanted));
         else
-            message->setText(QStringLiteral("No label %1 in this file.").arg(wanted));
+            message->setText(QStringLiteral("There is no label %1.").arg(wanted));
     });
     form_.Boxes().Exec(box);
     if (box.result() != QDialog::Accepted || !target)
