@@ -2,21 +2,13 @@
 #include "Blocks.h"
 
 #include "Format.h"
+#include "ReversedBits.h"
 
 #include <algorithm>
 
 namespace rastelo {
 
 namespace {
-
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (byte & (1 << bit))
-            out = static_cast<uint8_t>(out | (0x80 >> bit));
-    return out;
-}
 
 // The changes that turn the bytes from `low` on into `after`.
 std::vector<ByteChange> changesTo(std::span<const uint8_t> bytes, int32_t low, const std::vector<uint8_t>& after)
@@ -64,7 +56,7 @@ BlockResult ApplyBlockCommand(std::span<const uint8_t> bytes, RowBlock block, Bl
         break;
     case BlockCommand::MirrorBits:
         for (uint8_t& b : block_bytes)
-            b = reversed(b);
+            b = ReversedBits[b];
         break;
     case BlockCommand::ShiftLeft:
     case BlockCommand::ShiftRight: {

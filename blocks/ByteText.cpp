@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ByteText.h"
 
+#include "Format.h"
+
 #include <algorithm>
 
 namespace rastelo {
@@ -21,14 +23,7 @@ bool sameWord(std::string_view word, std::string_view lowerCase)
                       [](char a, char b) { return lowerAscii(a) == b; });
 }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+std::string_view trim(std::string_view text) { return TrimBlanks(text); }
 
 int hexValue(char c)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Matcher.h"
 
+#include "ReversedBits.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,15 +18,6 @@
 namespace rastelo {
 
 namespace {
-
-uint8_t reversed(uint8_t byte)
-{
-    uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (byte & (1 << bit))
-            out = static_cast<uint8_t>(out | (0x80 >> bit));
-    return out;
-}
 
 // Every value a byte matching (value, mask) may have.
 void valuesOf(uint8_t value, uint8_t mask, std::array<bool, 256>& into)
@@ -60,8 +53,8 @@ Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.By
             if (bits & InvertedForm)
                 value = static_cast<uint8_t>(~value & mask);
             if (bits & MirroredForm) {
-                value = reversed(value);
-                mask = reversed(mask);
+                value = ReversedBits[value];
+                mask = ReversedBits[mask];
             }
             form.Bytes[i] = value;
             form.Masks[i] = mask;

@@ -11,4 +11,7 @@ namespace rastelo {
 // offset: unsigned, upper-case digits, zero-padded to the precision.
 std::string FormatAddress(std::string_view format, int32_t offset);
 
+// The text without blanks (spaces, tabs, CR, FF, VT) at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 } // namespace rastelo

@@ -82,28 +82,21 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
     if (size_ == 0)
         return;
     painter.drawImage(Margin, Margin, picture_);
-    // A tick in the gap left of the strip, once a pixel row.
-    std::optional<OverviewModel::Place> last;
-    for (const int32_t offset : marks_) {
-        if (offset < 0 || offset >= size_)
-            continue;
-        const auto place = model_.PlaceOf(offset);
-        if (last && last->X == place.X && last->Y == place.Y)
-            continue;
-        last = place;
-        painter.fillRect(Margin + place.X - 3, Margin + place.Y, 2, 1, QColor::fromRgb(clHit));
-    }
-    // Labels: a tick in the gap right of the strip.
-    last.reset();
-    for (const int32_t offset : labelMarks_) {
-        if (offset < 0 || offset >= size_)
-            continue;
-        const auto place = model_.PlaceOf(offset);
-        if (last && last->X == place.X && last->Y == place.Y)
-            continue;
-        last = place;
-        painter.fillRect(Margin + place.X + OverviewModel::StripWidth + 1, Margin + place.Y, 2, 1, QColor::fromRgb(clLabel));
-    }
+    // Ticks in the gaps, once a pixel row: hits left of the strip, labels right.
+    auto ticks = [&](const std::vector<int32_t>& offsets, int dx, Colour colour) {
+        std::optional<OverviewModel::Place> last;
+        for (const int32_t offset : offsets) {
+            if (offset < 0 || offset >= size_)
+                continue;
+            const auto place = model_.PlaceOf(offset);
+            if (last && last->X == place.X && last->Y == place.Y)
+                continue;
+            last = place;
+            painter.fillRect(Margin + place.X + dx, Margin + place.Y, 2, 1, QColor::fromRgb(colour));
+        }
+    };
+    ticks(marks_, -3, clHit);
+    ticks(labelMarks_, OverviewModel::StripWidth + 1, clLabel);
     // Each drawn column's rows, as runs of pixel rows within the strips.
     painter.setPen(QColor(255, 0, 0));
     for (const auto& [first, count] : shown_) {
