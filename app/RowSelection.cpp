@@ -33,8 +33,9 @@ void RowSelection::ToggleMode() { form_.Selectrows1->SetChecked(!form_.Selectrow
 
 int32_t RowSelection::rowAt(int y) const
 {
+    // Above or below the rows on screen, the nearest of them.
     const int32_t rows = std::max(form_.VisibleRows(), 1);
-    return std::clamp(y / form_.View.RowHeight, 0, rows - 1);
+    return std::clamp(y < 0 ? 0 : y / form_.View.RowHeight, 0, rows - 1);
 }
 
 int32_t RowSelection::offsetOfRow(int32_t row) const
@@ -55,10 +56,7 @@ void RowSelection::DragTo(int y)
 {
     if (form_.Doc.BufferSize == 0)
         return;
-    const int32_t rows = std::max(form_.VisibleRows(), 1);
-    const int64_t row = std::clamp(y / form_.View.RowHeight, -1, rows) ;
-    select(BlockOfRows(anchorOffset_, std::clamp<int64_t>(row, 0, rows - 1) - anchorRow_, form_.Flags().Descend,
-                       form_.Doc.BufferSize));
+    select(BlockOfRows(anchorOffset_, rowAt(y) - anchorRow_, form_.Flags().Descend, form_.Doc.BufferSize));
 }
 
 bool RowSelection::Forget()
@@ -136,8 +134,7 @@ void RowSelection::apply(const BlockResult& result)
     }
     form_.Find().BytesChanging();
     ApplyChanges(form_.Doc.Bytes(), result.Changes, false);
-    for (const ByteChange& change : result.Changes)
-        form_.StatusBarParts().ByteChanged(change.Offset);
+    form_.StatusBarParts().BytesRestored(result.Changes);
     form_.History.RecordStep(result.Changes);
     // The rows written stay selected and in sight.
     select(result.Selection);
