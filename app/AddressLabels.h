@@ -35,8 +35,8 @@ public:
     // Options, "Go to label...".
     void GoToLabel();
 
-    // The map on a file of `size` bytes, or nothing; and the go-to box's
-    // reading of what the margin shows.
+    // The go-to box's reading of what the margin shows with a map on: the
+    // byte an address names, or nothing.
     std::optional<int32_t> OffsetOfShown(const std::string& text) const;
     const Labels* Marks() const { return labelsPath_.empty() ? nullptr : &labels_; }
     const std::string& LabelsPath() const { return labelsPath_; }
