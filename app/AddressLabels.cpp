@@ -74,9 +74,9 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
         settings.remove(settingsKey("addressmap", path));
 }
 
-AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form)
+AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form), client_(form.Client)
 {
-    form_.Client->installEventFilter(this);
+    client_->installEventFilter(this);
     settle_.setSingleShot(true);
     settle_.setInterval(150);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
@@ -117,7 +117,7 @@ void AddressLabels::FileLoaded(const std::string& path)
 
 bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != form_.Client || event->type() != QEvent::ToolTip)
+    if (event->type() != QEvent::ToolTip || watched != client_)
         return false;
     const auto* help = static_cast<QHelpEvent*>(event);
     QStringList names;

@@ -51,6 +51,9 @@ private:
     void placeLabels();
 
     TForm1& form_;
+    // The client area whose tooltips this answers; events can still reach
+    // the filter while the window is being torn down.
+    QObject* client_;
     std::string filePath_;
     Labels labels_;
     std::string labelsPath_;

@@ -127,6 +127,7 @@ TForm1::~TForm1()
     OverviewWindow->VisibilityChanged = nullptr;
     OverviewWindow->Jump = nullptr;
     find_.reset();
+    Client->removeEventFilter(labels_);
 }
 
 void TForm1::wireClientArea()
