@@ -153,9 +153,11 @@ void AddressLabels::FileClosed()
 void AddressLabels::applyMap(std::optional<AddressMap> map)
 {
     form_.View.Map = map;
-    // "bank:address" needs the margin of eight digits.
+    // "bank:address", or an address past FFFF, needs the margin of eight
+    // digits; the last byte shows the longest text.
+    const int32_t size = form_.Doc.BufferSize;
     form_.View.MinMarginWidth =
-        map && ShowsBanks(*map, form_.Doc.BufferSize) ? AddressLayoutFor(0x10000).MarginWidth : 0;
+        map && size > 0 && MappedText(*map, size, size - 1).size() > 4 ? AddressLayoutFor(0x10000).MarginWidth : 0;
     placeLabels();
 }
 

@@ -162,6 +162,10 @@ TEST_F(LabelsInWindow, BanksWidenTheMarginAndTheFilePairIsFollowed)
     Start({"rastelo", Bin});
     SetClientHeight(310);
     const int narrow = Form->Doc.MarginWidth;
+    // Without banks the addresses run past FFFF: five digits want the wide margin too.
+    SetMap(true, "F000", 0);
+    EXPECT_EQ(MarginText(Form->View, 8192, Form->Doc.AddressFormat, 0x1004), "10004");
+    EXPECT_GT(GeometryOf(Form->View, Form->Doc.MarginWidth).MarginWidth, narrow);
     SetMap(true, "F000", 3);
     EXPECT_EQ(MarginText(Form->View, 8192, Form->Doc.AddressFormat, 0x1004), "1:F004");
     EXPECT_GT(GeometryOf(Form->View, Form->Doc.MarginWidth).MarginWidth, narrow);
