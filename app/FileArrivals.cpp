@@ -40,10 +40,12 @@ std::string TForm1::changedOnDiskText() const
 
 void TForm1::offerLeftoverCopies(const std::string& path)
 {
-    for (const std::string& copy : LeftoverCopiesOf(path)) {
+    for (const LeftoverCopy& leftover : LeftoverCopiesOf(path)) {
+        const std::string& copy = leftover.Path;
         const std::string text = "A save of " + ExtractFileName(path)
-            + " did not finish. A whole copy of what the file held before it is at\n" + copy
-            + "\n\nRestore the copy over the file, keep the file as it is (the copy stays), or delete the copy?";
+            + " did not finish. A whole copy of what the file held before it is at\n" + copy + "\n(owned by "
+            + leftover.Owner
+            + ")\n\nRestore the copy over the file, keep the file as it is (the copy stays), or delete the copy?";
         const int choice = dialogs_.Choose("Rastelo", text, {"Restore the copy", "Keep the file", "Delete the copy"});
         try {
             if (choice == 0)

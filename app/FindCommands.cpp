@@ -19,10 +19,16 @@ bool sameSearch(const FindBox::Search& a, const FindBox::Search& b)
         && a.Forms.Inverted == b.Forms.Inverted;
 }
 
+// Up to this size a search runs at once on the window's thread; beyond it,
+// on a worker, with its progress in the status bar.
+constexpr int32_t QuickSearchBytes = 8 << 20;
+
 } // namespace
 
 FindCommands::FindCommands(TForm1& form) : form_(form)
 {
+    search_.Finished = [this](const SearchStep& step) { form_.Guard([&] { landed(step); }); };
+    search_.Progressed = [this] { showNote(); };
     count_.Changed = [this] {
         showNote();
         if (const HitTally* hits = count_.Hits())
@@ -32,6 +38,9 @@ FindCommands::FindCommands(TForm1& form) : form_(form)
 
 FindCommands::~FindCommands()
 {
+    search_.Cancel();
+    search_.Finished = nullptr;
+    search_.Progressed = nullptr;
     count_.Changed = nullptr;
     if (box_) {
         box_->Closed = nullptr;
@@ -44,8 +53,9 @@ void FindCommands::ShowBox()
     if (!box_) {
         box_ = new FindBox(&form_);
         box_->Requested = [this](bool forward) { form_.Guard([&] { Repeat(forward); }); };
-        // Closing the box ends a count still going.
+        // Closing the box ends a count or search still going.
         box_->Closed = [this] {
+            search_.Cancel();
             if (count_.Running())
                 forgetCount();
             showNote();
@@ -70,32 +80,55 @@ void FindCommands::Repeat(bool forward)
     }
     if (form_.Doc.BufferSize == 0)
         return;
-    // A new search starts afresh: no current hit, a new count.
+    // A new search has a new count; it starts after the hit framed now, as
+    // the same search again does.
     if (wanted && (!searched_ || !sameSearch(*wanted, *searched_))) {
         forgetCount();
         searched_ = wanted;
         matcher_ = std::make_shared<const Matcher>(searched_->What, searched_->Forms);
-        hit_.reset();
     }
     const bool descend = form_.Flags().Descend;
     const int32_t size = form_.Doc.BufferSize;
     const int64_t top = ByteOffsetAt(form_.View, descend, size, form_.View.SelectedColumn, 0);
     const std::optional<int64_t> current = hit_ ? std::optional<int64_t>(hit_->Offset) : std::nullopt;
-    const SearchStep step = SearchOnce(*matcher_, form_.Doc.Bytes(), current, top, forward);
+    if (size > QuickSearchBytes) {
+        search_.Start(matcher_, form_.Doc.Bytes(), current, top, forward);
+        showNote();
+        return;
+    }
+    search_.Cancel();
+    landed(SearchOnce(*matcher_, form_.Doc.Bytes(), current, top, forward));
+}
+
+void FindCommands::landed(const SearchStep& step)
+{
     hit_ = step.Found;
     wrapped_ = step.Wrapped;
     notFound_ = !step.Found;
     if (hit_) {
         if (!count_.Running() && !count_.Hits())
             count_.Start(matcher_, form_.Doc.Bytes());
-        form_.ScrollBar1Model.SetPosition(PositionForHit(*hit_, matcher_->Length(), size, descend));
+        form_.ScrollBar1Model.SetPosition(
+            PositionForHit(*hit_, matcher_->Length(), form_.Doc.BufferSize, form_.Flags().Descend));
     }
     form_.RepaintDirect();
     showNote();
 }
 
+bool FindCommands::StopSearch()
+{
+    if (!search_.Cancel())
+        return false;
+    form_.Status->SetNote(QStringLiteral("Search stopped"));
+    return true;
+}
+
 void FindCommands::BytesChanging()
 {
+    // Nothing to stop or unframe: the common case of every painted cell.
+    if (!hit_ && !wrapped_ && !notFound_ && !search_.Running() && !count_.Running() && !count_.Hits())
+        return;
+    search_.Cancel();
     forgetCount();
     const bool framed = hit_.has_value();
     hit_.reset();
@@ -121,7 +154,9 @@ std::optional<ByteSpan> FindCommands::Shown() const
 void FindCommands::showNote()
 {
     QString note;
-    if (notFound_) {
+    if (search_.Running()) {
+        note = QStringLiteral("Searching, %1%").arg(search_.Percent());
+    } else if (notFound_) {
         note = QStringLiteral("Not found");
     } else if (hit_) {
         const std::string text = HitText(*hit_, count_.Hits(), count_.Percent());

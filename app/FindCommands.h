@@ -4,6 +4,7 @@
 #include "FindBox.h"
 #include "HitCount.h"
 #include "Painter.h"
+#include "SearchRun.h"
 
 #include <memory>
 #include <optional>
@@ -24,8 +25,11 @@ public:
     // Searches again for what the box holds; with no search yet, opens the box.
     void Repeat(bool forward);
     // Before the bytes change: the hit is no longer framed and the count
-    // stops. Runs before every edit, undo, redo, reload and load.
+    // and any search stop. Runs before every edit, undo, redo, reload and load.
     void BytesChanging();
+    // Esc: stops a search still running; true when there was one.
+    bool StopSearch();
+    bool Searching() const { return search_.Running(); }
 
     std::optional<ByteSpan> Shown() const;
     FindBox* Box() const { return box_; }
@@ -34,6 +38,7 @@ public:
 private:
     void showNote();
     void forgetCount();
+    void landed(const SearchStep& step);
 
     TForm1& form_;
     FindBox* box_ = nullptr;
@@ -44,6 +49,7 @@ private:
     bool wrapped_ = false;
     bool notFound_ = false;
     HitCount count_;
+    SearchRun search_;
 };
 
 } // namespace rastelo

@@ -168,7 +168,12 @@ void TForm1::createMenus()
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
         top->menu()->setTitle(top->text());
     auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
-        menuItem->OnClick = [this, handler](MenuItem* sender) { Guard([&] { (this->*handler)(sender); }); };
+        menuItem->OnClick = [this, handler](MenuItem* sender) {
+            // A command pressed with the button held ends the stroke first,
+            // as one step, so that the history and the disk see every edit.
+            endDrag();
+            Guard([&] { (this->*handler)(sender); });
+        };
     };
     on(Open2, &TForm1::Open2Click);
     on(Reload1, &TForm1::Reload1Click);
@@ -193,7 +198,10 @@ void TForm1::createMenus()
 
     // The commands beyond the window's own go to their homes.
     auto run = [this](MenuItem* menuItem, std::function<void()> command) {
-        menuItem->OnClick = [this, command](MenuItem*) { Guard(command); };
+        menuItem->OnClick = [this, command](MenuItem*) {
+            endDrag();
+            Guard(command);
+        };
     };
     auto shown = [this]() -> ShownView {
         return {Doc, View, Flags(), std::max(VisibleRows(), 1), Client->Pixels()};

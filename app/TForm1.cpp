@@ -168,8 +168,8 @@ void TForm1::wireClientArea()
     };
     Client->PointerLeft = [this] { status_->PointerAt(std::nullopt); };
     Client->KeyPressed = [this](QKeyEvent* e) {
-        // Esc lets go of the selected rows.
-        if (e->key() == Qt::Key_Escape && rows_->Forget())
+        // Esc stops a search still running, else lets go of the selected rows.
+        if (e->key() == Qt::Key_Escape && (find_->StopSearch() || rows_->Forget()))
             return;
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
@@ -527,6 +527,10 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
     const auto edits = EditLineTo(Drag, Doc, View, Flags(), ClientHeight(), x, y);
+    // A count or search started while the button was held is over once the
+    // bytes change under it.
+    if (!edits.empty())
+        find_->BytesChanging();
     for (const BitEdit& edit : edits) {
         History.Record(edit.Offset, edit.Before, edit.After);
         status_->ByteChanged(edit.Offset);

@@ -12,11 +12,17 @@
 
 namespace rastelo::posix {
 
+namespace {
+constexpr size_t LongestNameKept = 200;
+}
+
 std::string BackupPrefix(const std::string& target)
 {
     // The name says whose copy it is, shortened where names run long.
-    return ExtractFileName(target).substr(0, 200) + ".rastelo-backup-";
+    return ExtractFileName(target).substr(0, LongestNameKept) + ".rastelo-backup-";
 }
+
+bool PrefixIsWholeName(const std::string& target) { return ExtractFileName(target).size() <= LongestNameKept; }
 
 std::string CacheBackupFolder()
 {
@@ -92,17 +98,19 @@ BackupCopy::BackupCopy(const std::string& target, off_t size) : size_(size)
         if (!copy)
             continue;
         const std::string name = partial.substr(1);
-        // A copy away from its file says whose it is before it holds anything.
-        const bool named = folder != cache || writeOrigin(dir.get(), name, target);
+        // A copy away from its file, or under a shortened name, says whose
+        // it is before it holds anything.
+        const bool needsOrigin = folder == cache || !PrefixIsWholeName(target);
+        const bool named = !needsOrigin || writeOrigin(dir.get(), name, target);
         if (named && CopyBytes(old.get(), copy.get(), size) && ::fsync(copy.get()) == 0 && copy.close() == 0
             && ::renameat(dir.get(), partial.c_str(), dir.get(), name.c_str()) == 0) {
             SyncFolder(dir.get());
             path_ = folder + "/" + name;
-            origin_ = folder == cache;
+            origin_ = needsOrigin;
             return;
         }
         ::unlinkat(dir.get(), partial.c_str(), 0);
-        if (named && folder == cache)
+        if (named && needsOrigin)
             ::unlinkat(dir.get(), (name + OriginSuffix).c_str(), 0);
     }
     // No room anywhere: the file is written in place without a copy, as a

@@ -11,6 +11,9 @@ namespace rastelo::posix {
 
 // The start of the names of the copies of `target` (a path with no links).
 std::string BackupPrefix(const std::string& target);
+// Whether the prefix holds the file's whole name; where it is shortened, a
+// copy beside the file has an origin file as one in the cache folder does.
+bool PrefixIsWholeName(const std::string& target);
 inline constexpr const char* OriginSuffix = ".origin";
 // The user's cache folder for copies, made where missing; empty without one.
 std::string CacheBackupFolder();
@@ -19,8 +22,9 @@ std::string FullPath(const std::string& target);
 
 // Made from the file as it is now: beside it as NAME.rastelo-backup-XXXXXXXX,
 // or in the user's cache folder where its own folder takes no new files.
-// A copy in the cache folder has a NAME.rastelo-backup-XXXXXXXX.origin beside
-// it that holds the full path of the file it belongs to. Where there is room
+// A copy in the cache folder, or one whose name had to be shortened, has a
+// NAME.rastelo-backup-XXXXXXXX.origin beside it that holds the full path of
+// the file it belongs to. Where there is room
 // nowhere, there is no copy.
 class BackupCopy {
 public:

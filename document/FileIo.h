@@ -56,9 +56,17 @@ bool WritableOnlyByPrivilege(const std::string& path);
 // Whole copies of the old bytes of the file at `path` that a save stopped
 // while writing it in place left behind (NAME.rastelo-backup-XXXXXXXX beside
 // the file, or in the user's cache folder with an origin file naming it).
-std::vector<std::string> LeftoverCopiesOf(const std::string& path);
+// Only copies tied to this very file are found: by its whole name, or by an
+// origin file naming its full path; each a regular file of one link, owned
+// by the user running the program or by the file's owner.
+struct LeftoverCopy {
+    std::string Path;
+    std::string Owner; // the user name, or the number where it has none
+};
+std::vector<LeftoverCopy> LeftoverCopiesOf(const std::string& path);
 // Writes a leftover copy's bytes over the file, as a save does, then deletes
-// the copy. Throws FileError.
+// the copy. A copy that is no longer what it was when found (another owner,
+// a link) is refused. Throws FileError.
 void RestoreLeftoverCopy(const std::string& copy, const std::string& path);
 void DeleteLeftoverCopy(const std::string& copy);
 

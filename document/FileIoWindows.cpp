@@ -216,7 +216,7 @@ std::string LinkTarget(const std::string& path) { return path; }
 bool WritableOnlyByPrivilege(const std::string&) { return false; }
 
 // Saves here keep no copy of the old bytes, so none is ever left behind.
-std::vector<std::string> LeftoverCopiesOf(const std::string&) { return {}; }
+std::vector<LeftoverCopy> LeftoverCopiesOf(const std::string&) { return {}; }
 void RestoreLeftoverCopy(const std::string&, const std::string&) {}
 void DeleteLeftoverCopy(const std::string&) {}
 

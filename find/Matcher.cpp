@@ -29,6 +29,15 @@ void valuesOf(uint8_t value, uint8_t mask, std::array<bool, 256>& into)
 
 constexpr int64_t ProgressStep = int64_t{16} << 20;
 
+// A scan looks at its cancel flag and reports its progress once a chunk.
+constexpr int64_t ScanChunk = int64_t{4} << 20;
+// Going back, the first chunk is small: a hit just before the start is
+// found at once.
+constexpr int64_t FirstBackChunk = 4096;
+// The anchor values are looked for a block at a time, so that a value that
+// is rare or absent does not send memchr to the chunk's end every time.
+constexpr size_t AnchorBlock = 4096;
+
 } // namespace
 
 std::string FormName(uint8_t form)
@@ -88,18 +97,21 @@ Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.By
         }
     }
     anchored_ = fewest <= 4;
-    // Where every form has two wholly fixed bytes side by side at one place,
-    // those pairs are scanned for: a false start is then rare.
-    for (size_t i = 0; i + 1 < length_ && anchorPairs_.empty(); ++i) {
-        const bool fixed = std::all_of(forms_.begin(), forms_.end(), [&](const Form& form) {
-            return form.Masks[i] == 0xFF && form.Masks[i + 1] == 0xFF;
-        });
-        if (!fixed)
-            continue;
-        pairAt_ = i;
-        for (const Form& form : forms_)
-            anchorPairs_.emplace_back(form.Bytes[i], form.Bytes[i + 1]);
-    }
+    // Where every form has two wholly fixed bytes at the same two places,
+    // those pairs are scanned for: a false start is then rare. The nearest
+    // two are taken, side by side where they are.
+    for (size_t gap = 1; gap < length_ && anchorPairs_.empty(); ++gap)
+        for (size_t i = 0; i + gap < length_ && anchorPairs_.empty(); ++i) {
+            const bool fixed = std::all_of(forms_.begin(), forms_.end(), [&](const Form& form) {
+                return form.Masks[i] == 0xFF && form.Masks[i + gap] == 0xFF;
+            });
+            if (!fixed)
+                continue;
+            pairAt_ = i;
+            pairGap_ = gap;
+            for (const Form& form : forms_)
+                anchorPairs_.emplace_back(form.Bytes[i], form.Bytes[i + gap]);
+        }
 }
 
 std::optional<uint8_t> Matcher::matchAt(const uint8_t* at) const
@@ -130,12 +142,12 @@ struct WideScan {
     size_t At;
     bool Found;
 };
-__attribute__((target("avx2"))) WideScan pairScanAvx2(const uint8_t* begin, size_t span, const Pairs& pairs)
+__attribute__((target("avx2"))) WideScan pairScanAvx2(const uint8_t* begin, size_t span, size_t gap, const Pairs& pairs)
 {
     size_t i = 0;
     for (; i + 32 <= span; i += 32) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 1));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + gap));
         __m256i any = _mm256_setzero_si256();
         for (const auto& [a, b] : pairs)
             any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, _mm256_set1_epi8(static_cast<char>(a))),
@@ -147,15 +159,15 @@ __attribute__((target("avx2"))) WideScan pairScanAvx2(const uint8_t* begin, size
 }
 #endif
 
-// The first of `span` starts where a pair begins, or `span` for none;
-// `begin[span]` is still readable.
-size_t pairScan(const uint8_t* begin, size_t span, const Pairs& pairs)
+// The first of `span` starts where a pair begins, its second byte `gap`
+// further on, or `span` for none; `begin[span - 1 + gap]` is still readable.
+size_t pairScan(const uint8_t* begin, size_t span, size_t gap, const Pairs& pairs)
 {
     size_t i = 0;
 #ifdef RASTELO_AVX2_DISPATCH
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        const WideScan wide = pairScanAvx2(begin, span, pairs);
+        const WideScan wide = pairScanAvx2(begin, span, gap, pairs);
         if (wide.Found)
             return wide.At;
         i = wide.At;
@@ -164,7 +176,7 @@ size_t pairScan(const uint8_t* begin, size_t span, const Pairs& pairs)
 #ifdef __SSE2__
     for (; i + 16 <= span; i += 16) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 1));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + gap));
         __m128i any = _mm_setzero_si128();
         for (const auto& [a, b] : pairs)
             any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(static_cast<char>(a))),
@@ -175,44 +187,37 @@ size_t pairScan(const uint8_t* begin, size_t span, const Pairs& pairs)
 #endif
     for (; i < span; ++i)
         for (const auto& [a, b] : pairs)
-            if (begin[i] == a && begin[i + 1] == b)
+            if (begin[i] == a && begin[i + gap] == b)
                 return i;
     return span;
 }
 
 } // namespace
 
-std::optional<int64_t> Matcher::pairCandidate(const uint8_t* begin, size_t span, int64_t from) const
+std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int64_t from, int64_t to) const
 {
-    // `begin[span]` is still in the file: the anchor pair lies before the
-    // pattern's last byte.
-    const size_t i = pairScan(begin, span, anchorPairs_);
-    if (i >= span)
-        return std::nullopt;
-    return from + static_cast<int64_t>(i);
-}
-
-std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int64_t from) const
-{
-    // The next start at or after `from` whose anchor byte may match.
-    const auto size = static_cast<int64_t>(data.size());
-    const int64_t last = size - static_cast<int64_t>(length_);
-    if (from > last)
-        return std::nullopt;
-    const size_t span = static_cast<size_t>(last - from + 1);
-    if (!anchorPairs_.empty())
-        return pairCandidate(data.data() + from + static_cast<int64_t>(pairAt_), span, from);
+    // The next start from `from` to `to` whose anchor bytes may match.
+    const size_t span = static_cast<size_t>(to - from + 1);
+    if (!anchorPairs_.empty()) {
+        const size_t i = pairScan(data.data() + from + static_cast<int64_t>(pairAt_), span, pairGap_, anchorPairs_);
+        if (i >= span)
+            return std::nullopt;
+        return from + static_cast<int64_t>(i);
+    }
     const uint8_t* begin = data.data() + from + static_cast<int64_t>(anchor_);
     if (anchored_) {
-        const uint8_t* best = nullptr;
-        for (const uint8_t value : anchorValues_) {
-            const auto* found = static_cast<const uint8_t*>(std::memchr(begin, value, best ? static_cast<size_t>(best - begin) : span));
-            if (found)
-                best = found;
+        for (size_t block = 0; block < span; block += AnchorBlock) {
+            const uint8_t* best = nullptr;
+            const size_t length = std::min(AnchorBlock, span - block);
+            for (const uint8_t value : anchorValues_) {
+                const size_t within = best ? static_cast<size_t>(best - (begin + block)) : length;
+                if (const auto* found = static_cast<const uint8_t*>(std::memchr(begin + block, value, within)))
+                    best = found;
+            }
+            if (best)
+                return from + (best - begin);
         }
-        if (!best)
-            return std::nullopt;
-        return from + (best - begin);
+        return std::nullopt;
     }
     std::array<bool, 256> table{};
     for (const uint8_t value : anchorValues_)
@@ -223,34 +228,72 @@ std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int
     return std::nullopt;
 }
 
-std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bool forward) const
+std::optional<Hit> Matcher::firstIn(std::span<const uint8_t> data, int64_t from, int64_t to) const
+{
+    if (forms_.size() == 1 && forms_.front().Exact && anchorPairs_.empty()) {
+        const void* found = ::memmem(data.data() + from, static_cast<size_t>(to - from) + length_,
+                                     forms_.front().Bytes.data(), length_);
+        if (!found)
+            return std::nullopt;
+        return Hit{static_cast<const uint8_t*>(found) - data.data(), forms_.front().Bits};
+    }
+    for (int64_t at = from; at <= to;) {
+        const auto candidate = nextCandidate(data, at, to);
+        if (!candidate)
+            return std::nullopt;
+        if (const auto form = matchAt(data.data() + *candidate))
+            return Hit{*candidate, *form};
+        at = *candidate + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bool forward, ScanControl* control) const
 {
     const auto size = static_cast<int64_t>(data.size());
     const int64_t last = size - static_cast<int64_t>(length_);
     if (length_ == 0 || last < 0)
         return std::nullopt;
+    auto report = [control](int64_t looked) {
+        if (control && control->Done)
+            control->Done->store(control->Base + looked, std::memory_order_relaxed);
+    };
     if (forward) {
-        if (forms_.size() == 1 && forms_.front().Exact && anchorPairs_.empty()) {
-            if (from > last)
+        const int64_t start = std::max<int64_t>(from, 0);
+        for (int64_t at = start; at <= last;) {
+            if (control && control->Cancelled())
                 return std::nullopt;
-            const void* found = ::memmem(data.data() + std::max<int64_t>(from, 0), static_cast<size_t>(size - std::max<int64_t>(from, 0)),
-                                         forms_.front().Bytes.data(), length_);
-            if (!found)
-                return std::nullopt;
-            return Hit{static_cast<const uint8_t*>(found) - data.data(), forms_.front().Bits};
+            const int64_t end = std::min(last, at + ScanChunk - 1);
+            const auto hit = firstIn(data, at, end);
+            report(end + 1 - start);
+            if (hit)
+                return hit;
+            at = end + 1;
         }
-        for (int64_t at = std::max<int64_t>(from, 0);;) {
-            const auto candidate = nextCandidate(data, at);
-            if (!candidate)
-                return std::nullopt;
-            if (const auto form = matchAt(data.data() + *candidate))
-                return Hit{*candidate, *form};
-            at = *candidate + 1;
-        }
+        return std::nullopt;
     }
-    for (int64_t at = std::min(from, last); at >= 0; --at)
-        if (const auto form = matchAt(data.data() + at))
-            return Hit{at, *form};
+    // Backwards, a chunk at a time, each scanned forward as fast as a
+    // forward search; its last hit is the one nearest the start.
+    const int64_t start = std::min(from, last);
+    int64_t chunk = FirstBackChunk;
+    for (int64_t at = start; at >= 0;) {
+        if (control && control->Cancelled())
+            return std::nullopt;
+        const int64_t begin = std::max<int64_t>(0, at - chunk + 1);
+        std::optional<Hit> nearest;
+        for (int64_t p = begin; p <= at;) {
+            const auto hit = firstIn(data, p, at);
+            if (!hit)
+                break;
+            nearest = hit;
+            p = hit->Offset + 1;
+        }
+        report(start + 1 - begin);
+        if (nearest)
+            return nearest;
+        at = begin - 1;
+        chunk = std::min(chunk * 2, ScanChunk);
+    }
     return std::nullopt;
 }
 

@@ -32,6 +32,16 @@ struct Hit {
     friend bool operator==(const Hit&, const Hit&) = default;
 };
 
+// What a long scan is told and tells: it stops, finding nothing, once
+// `Cancel` is set, and keeps `Done` at Base plus the bytes it has looked at.
+// Both are looked at every few MiB, so a cancel takes effect at once.
+struct ScanControl {
+    const std::atomic<bool>* Cancel = nullptr;
+    std::atomic<int64_t>* Done = nullptr;
+    int64_t Base = 0;
+    bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
+};
+
 // Finds a pattern and the forms asked for in one pass over the bytes.
 class Matcher {
 public:
@@ -39,8 +49,10 @@ public:
 
     size_t Length() const { return length_; }
     // The first hit at or after `from` going forward, or the last one that
-    // starts at or before `from` going backward; no wrapping.
-    std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward) const;
+    // starts at or before `from` going backward; no wrapping. Both directions
+    // scan as fast; a cancelled scan finds nothing.
+    std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward,
+                            ScanControl* control = nullptr) const;
     // Every hit's start, in order; stops early (returning what it has) when
     // `cancel` is set. `progress` gets the bytes looked at so far.
     std::vector<Hit> All(std::span<const uint8_t> data, const std::atomic<bool>* cancel = nullptr,
@@ -53,8 +65,9 @@ private:
         bool Exact; // every bit fixed
     };
     std::optional<uint8_t> matchAt(const uint8_t* at) const;
-    std::optional<int64_t> nextCandidate(std::span<const uint8_t> data, int64_t from) const;
-    std::optional<int64_t> pairCandidate(const uint8_t* begin, size_t span, int64_t from) const;
+    // The first hit that starts from `from` to `to`, both in the file.
+    std::optional<Hit> firstIn(std::span<const uint8_t> data, int64_t from, int64_t to) const;
+    std::optional<int64_t> nextCandidate(std::span<const uint8_t> data, int64_t from, int64_t to) const;
 
     std::vector<Form> forms_;
     size_t length_;
@@ -63,9 +76,12 @@ private:
     size_t anchor_ = 0;
     bool anchored_ = false;
     std::vector<uint8_t> anchorValues_;
-    // Where every form has two wholly fixed bytes side by side: their place
-    // and each form's pair, scanned for many starts at a time.
+    // Where every form has two wholly fixed bytes at the same two places
+    // (side by side where it can, else the nearest): the first place, the
+    // distance to the second and each form's pair, scanned for many starts
+    // at a time.
     size_t pairAt_ = 0;
+    size_t pairGap_ = 1;
     std::vector<std::pair<uint8_t, uint8_t>> anchorPairs_;
 };
 

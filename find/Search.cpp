@@ -6,15 +6,21 @@
 namespace rastelo {
 
 SearchStep SearchOnce(const Matcher& matcher, std::span<const uint8_t> data, std::optional<int64_t> current,
-                      int64_t topByte, bool forward)
+                      int64_t topByte, bool forward, ScanControl* control)
 {
     const auto size = static_cast<int64_t>(data.size());
     if (size == 0)
         return {};
     const int64_t from = current ? *current + (forward ? 1 : -1) : topByte;
-    if (const auto hit = matcher.Next(data, from, forward))
+    if (const auto hit = matcher.Next(data, from, forward, control))
         return {hit, false};
-    const auto again = matcher.Next(data, forward ? 0 : size - 1, forward);
+    if (control) {
+        if (control->Cancelled())
+            return {};
+        // The second leg goes on from the bytes the first looked at.
+        control->Base = forward ? std::clamp<int64_t>(size - from, 0, size) : std::clamp<int64_t>(from + 1, 0, size);
+    }
+    const auto again = matcher.Next(data, forward ? 0 : size - 1, forward, control);
     return {again, again.has_value()};
 }
 
@@ -30,17 +36,17 @@ HitTally CountHits(const Matcher& matcher, std::span<const uint8_t> data, const 
                    std::atomic<int64_t>* reached)
 {
     HitTally hits;
+    ScanControl control{cancel, reached};
     for (int64_t at = 0;;) {
-        if (cancel && cancel->load(std::memory_order_relaxed))
+        if (control.Cancelled())
             return hits;
-        const auto hit = matcher.Next(data, at, true);
+        control.Base = at;
+        const auto hit = matcher.Next(data, at, true, &control);
         if (!hit)
             return hits;
         if (hits.Offsets.size() < HitTally::MaxOffsets)
             hits.Offsets.push_back(static_cast<int32_t>(hit->Offset));
         ++hits.Total;
-        if (reached)
-            reached->store(hit->Offset, std::memory_order_relaxed);
         at = hit->Offset + 1;
     }
 }

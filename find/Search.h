@@ -21,9 +21,10 @@ struct SearchStep {
 
 // Searches from just after the current hit (just before it going back), or
 // from the byte at the top of the view when there is none, going round the
-// file's end once.
+// file's end once. `Done` of the control counts the bytes looked at over
+// both legs; a cancelled search finds nothing.
 SearchStep SearchOnce(const Matcher& matcher, std::span<const uint8_t> data, std::optional<int64_t> current,
-                      int64_t topByte, bool forward);
+                      int64_t topByte, bool forward, ScanControl* control = nullptr);
 
 // The scroll position that puts a hit's first byte in reading order in the
 // top row: its first byte in Ascend, its last in Descend. The scroll bar
@@ -46,7 +47,8 @@ struct HitTally {
 };
 
 // Counts every hit, going forward through the whole file. Stops early, with
-// what it has, once `cancel` is set; `reached` gets the offset of each hit.
+// what it has, once `cancel` is set, wherever it is; `reached` follows the
+// bytes looked at, a few MiB at a time, whether or not there are hits.
 HitTally CountHits(const Matcher& matcher, std::span<const uint8_t> data, const std::atomic<bool>* cancel = nullptr,
                    std::atomic<int64_t>* reached = nullptr);
 

@@ -105,9 +105,13 @@ void EditHistory::Redo()
 
 void EditHistory::MarkSaved()
 {
-    // A stroke still being drawn is saved with what it has changed so far.
+    // A stroke still being drawn is saved with what it has changed so far;
+    // what it changes after the save is a step of its own.
+    const bool drawing = inStroke_;
     EndStroke();
     stack_.setClean();
+    if (drawing)
+        BeginStroke();
 }
 
 void EditHistory::Clear()

@@ -5,7 +5,9 @@
 #include "WindowFixture.h"
 
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileDialog>
 #include <QMimeData>
@@ -305,7 +307,7 @@ TEST_F(FileCommands, ALeftoverCopyIsOfferedBeforeTheFileIsShown)
         ASSERT_EQ(Dialogs.Questions.size(), 1u) << c.choice;
         EXPECT_EQ(Dialogs.Questions.front(),
                   "Rastelo|A save of rom.bin did not finish. A whole copy of what the file held before it is at\n" + copy
-                      + "\n\nRestore the copy over the file, keep the file as it is (the copy stays), or delete the "
+                      + "\n(owned by " + ::getpwuid(::geteuid())->pw_name + ")\n\nRestore the copy over the file, keep the file as it is (the copy stays), or delete the "
                         "copy?|Restore the copy|Keep the file|Delete the copy");
         EXPECT_EQ(std::filesystem::exists(copy), c.copyStays) << c.choice;
         EXPECT_EQ(ReadBytes(rom), std::vector<uint8_t>(300, c.shown)) << c.choice;

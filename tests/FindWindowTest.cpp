@@ -186,6 +186,9 @@ TEST_F(FindInWindow, ALongCountShowsProgressAndEndsWithTheBoxOrAnEdit)
     FindBox* box = OpenBox("00");
     ASSERT_TRUE(box);
     QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    // A file this large is searched on a worker; the count starts once the
+    // hit is in.
+    ASSERT_TRUE(Eventually([&] { return !Form->Find().Searching(); }));
     EXPECT_TRUE(Form->Find().Count().Running());
     EXPECT_TRUE(Eventually([&] { return StatusText().contains(QRegularExpression("Hit, counting [0-9]+%")); }))
         << StatusText().toStdString();
@@ -197,6 +200,7 @@ TEST_F(FindInWindow, ALongCountShowsProgressAndEndsWithTheBoxOrAnEdit)
 
     // F3 counts again; an edit ends that count too.
     Again(true);
+    ASSERT_TRUE(Eventually([&] { return !Form->Find().Searching(); }));
     EXPECT_TRUE(Form->Find().Count().Running());
     QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 0, 5));
     EXPECT_FALSE(Form->Find().Count().Running());

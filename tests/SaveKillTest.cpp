@@ -199,7 +199,9 @@ TEST_P(SaveKilledMidWrite, TheNextStartOffersTheCopyAndRestoresIt)
     }
     ASSERT_TRUE(mixed) << "no kill fell inside the write in 20 tries";
 
-    const std::vector<std::string> copies = LeftoverCopiesOf(target);
+    std::vector<std::string> copies;
+    for (const LeftoverCopy& copy : LeftoverCopiesOf(target))
+        copies.push_back(copy.Path);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies.front().rfind((GetParam().inCache ? cache : roms).string(), 0), 0u) << copies.front();
     EXPECT_TRUE(AllOf(ReadBytes(copies.front()), OldByte));
