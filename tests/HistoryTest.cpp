@@ -2,7 +2,14 @@
 // Undo and redo through the real window: strokes, the saved state, the keys,
 // and the view brought to bytes put back out of sight.
 #include "ByteChanges.h"
+#include "FindBox.h"
+#include "FindCommands.h"
 #include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+
+#include <algorithm>
 
 namespace rastelo::test {
 namespace {
@@ -180,6 +187,83 @@ TEST_F(History, ALoadEmptiesTheHistoryAndTheNoFileStateDisablesIt)
     Form->Open2->trigger();
     EXPECT_FALSE(Form->Undo1->isEnabled());
     EXPECT_FALSE(Form->Redo1->isEnabled());
+}
+
+// A command pressed with the button held, then the drag going on: whatever
+// the command, no edit is lost from the history, and the window counts as
+// modified exactly while its bytes differ from the disk.
+TEST_F(History, ACommandDuringADragLosesNoEdit)
+{
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c : {Case{"Save", Qt::Key_S, Qt::ControlModifier}, Case{"Paste", Qt::Key_V, Qt::ControlModifier},
+                          Case{"Undo", Qt::Key_Backspace, Qt::AltModifier},
+                          Case{"Redo", Qt::Key_Y, Qt::ControlModifier},
+                          Case{"Flip rows", Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier}}) {
+        SCOPED_TRACE(c.name);
+        Form.reset();
+        StartWith(std::vector<uint8_t>(4096, 0));
+        QGuiApplication::clipboard()->setText(".byte $FF");
+        auto agreesWithDisk = [&] { return Form->Doc.Modified == (Bytes() != ReadBytes(Path)); };
+
+        QTest::mousePress(Form->Client, Qt::LeftButton, {}, CellCentre(0, 2, 0));
+        auto moveTo = [&](int row) {
+            const QPoint at = CellCentre(0, 2, row);
+            QMouseEvent move(QEvent::MouseMove, at, Form->Client->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(Form->Client, &move);
+        };
+        moveTo(1);
+        Key(c.key, c.modifiers);
+        for (int row = 2; row <= 4; ++row)
+            moveTo(row);
+        QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, CellCentre(0, 2, 4));
+        EXPECT_TRUE(agreesWithDisk());
+
+        Key(Qt::Key_Backspace, Qt::AltModifier);
+        EXPECT_TRUE(agreesWithDisk());
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(agreesWithDisk());
+        // Every edit is in the history: undoing all of it leaves the zeros.
+        while (Form->History.CanUndo())
+            Key(Qt::Key_Backspace, Qt::AltModifier);
+        const std::vector<uint8_t> bytes = Bytes();
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 4096);
+        EXPECT_TRUE(agreesWithDisk());
+    }
+}
+
+// F3 with the button held starts a count over bytes that must then stay as
+// they are: the drag ends, and the count is right when it is done.
+TEST_F(History, FindNextDuringADragCountsTheBytesAsTheyAre)
+{
+    StartWith(std::vector<uint8_t>(1 << 20, 0));
+    QApplication::setActiveWindow(Form.get());
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Form->Find().Box());
+    Form->Find().Box()->PatternField->setText("00");
+    Form->Find().Box()->close();
+    QApplication::setActiveWindow(Form.get());
+
+    QTest::mousePress(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Key(Qt::Key_F3);
+    for (int row = 1; row < 20; ++row) {
+        const QPoint at = CellCentre(0, 0, row);
+        QMouseEvent move(QEvent::MouseMove, at, Form->Client->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Form->Client, &move);
+    }
+    QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 19));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Find().Count().Hits() != nullptr || !Form->Find().Count().Running(); }, 10000));
+    const std::vector<uint8_t> bytes = Bytes();
+    const auto zeros = std::count(bytes.begin(), bytes.end(), 0);
+    if (const HitTally* hits = Form->Find().Count().Hits())
+        EXPECT_EQ(hits->Total, zeros);
+    else
+        EXPECT_EQ(zeros, 1 << 20) << "a count ended early is only right when no byte changed";
 }
 
 } // namespace
