@@ -141,7 +141,7 @@ void AddressLabels::FileClosed()
     filePath_.clear();
     labels_ = {};
     labelsPath_.clear();
-    form_.OverviewWindow->SetLabelMarks({});
+    form_.OverviewWindow->SetLabelMarks(nullptr);
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty())
@@ -164,7 +164,7 @@ void AddressLabels::applyMap(std::optional<AddressMap> map)
 void AddressLabels::placeLabels()
 {
     labels_.Place(form_.View.Map, form_.Doc.BufferSize);
-    form_.OverviewWindow->SetLabelMarks(labels_.StartOffsets());
+    form_.OverviewWindow->SetLabelMarks([this](int32_t from) { return labels_.NextStart(from); });
 }
 
 void AddressLabels::loadLabels(const std::string& path, bool quiet)

@@ -153,52 +153,94 @@ Labels Labels::Read(std::string_view text)
 
 void Labels::Place(const std::optional<AddressMap>& map, int32_t fileSize)
 {
-    marks_.clear();
-    for (uint32_t label = 0; label < entries_.size(); ++label) {
-        const uint32_t value = entries_[label].Value;
-        if (map)
-            OffsetsOfAddress(*map, fileSize, value, [&](int32_t offset) { marks_.push_back({offset, label}); });
-        else if (value < static_cast<uint64_t>(fileSize))
-            marks_.push_back({static_cast<int32_t>(value), label});
-    }
-    std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.Offset < b.Offset; });
+    fileSize_ = std::max(fileSize, 0);
+    origin_ = map ? map->Origin : 0;
+    window_ = std::max<int64_t>(1, map && map->BankSize > 0 ? map->BankSize : fileSize_);
+    byValue_.resize(entries_.size());
+    for (uint32_t label = 0; label < entries_.size(); ++label)
+        byValue_[label] = label;
+    std::stable_sort(byValue_.begin(), byValue_.end(),
+                     [this](uint32_t a, uint32_t b) { return entries_[a].Value < entries_[b].Value; });
+}
+
+size_t Labels::lowerBound(uint64_t value) const
+{
+    return static_cast<size_t>(std::lower_bound(byValue_.begin(), byValue_.end(), value,
+                                                [this](uint32_t label, uint64_t v) { return entries_[label].Value < v; })
+                               - byValue_.begin());
+}
+
+std::pair<size_t, size_t> Labels::inWindow() const
+{
+    return {lowerBound(origin_), lowerBound(origin_ + static_cast<uint64_t>(window_))};
 }
 
 bool Labels::StartsAt(int32_t offset) const
 {
-    return std::binary_search(marks_.begin(), marks_.end(), Mark{offset, 0},
-                              [](const Mark& a, const Mark& b) { return a.Offset < b.Offset; });
+    if (offset < 0 || offset >= fileSize_)
+        return false;
+    const size_t at = lowerBound(addressOf(offset));
+    return at < byValue_.size() && entries_[byValue_[at]].Value == addressOf(offset);
+}
+
+std::optional<int32_t> Labels::NextStart(int32_t from) const
+{
+    const auto [first, end] = inWindow();
+    if (first == end || from >= fileSize_)
+        return std::nullopt;
+    from = std::max(from, 0);
+    const int64_t bank = from / window_;
+    const size_t at = std::max(lowerBound(addressOf(from)), first);
+    const int64_t offset = at < end ? offsetOf(bank, entries_[byValue_[at]].Value)
+                                    : offsetOf(bank + 1, entries_[byValue_[first]].Value);
+    if (offset >= fileSize_)
+        return std::nullopt;
+    return static_cast<int32_t>(offset);
 }
 
 std::vector<int32_t> Labels::StartOffsets() const
 {
     std::vector<int32_t> offsets;
-    for (const Mark& mark : marks_)
-        if (offsets.empty() || offsets.back() != mark.Offset)
-            offsets.push_back(mark.Offset);
+    for (auto at = NextStart(0); at; at = NextStart(*at + 1))
+        offsets.push_back(*at);
     return offsets;
 }
 
 std::vector<uint32_t> Labels::At(int32_t offset) const
 {
     std::vector<uint32_t> found;
-    auto it = std::lower_bound(marks_.begin(), marks_.end(), offset, [](const Mark& m, int32_t o) { return m.Offset < o; });
-    for (; it != marks_.end() && it->Offset == offset; ++it)
-        found.push_back(it->Label);
+    if (offset < 0 || offset >= fileSize_)
+        return found;
+    const uint64_t address = addressOf(offset);
+    for (size_t at = lowerBound(address); at < byValue_.size() && entries_[byValue_[at]].Value == address; ++at)
+        found.push_back(byValue_[at]);
     return found;
 }
 
 std::optional<std::pair<uint32_t, int32_t>> Labels::Nearest(int32_t offset) const
 {
-    auto it = std::upper_bound(marks_.begin(), marks_.end(), offset, [](int32_t o, const Mark& m) { return o < m.Offset; });
-    if (it == marks_.begin())
+    const auto [first, end] = inWindow();
+    if (first == end || offset < 0 || offset >= fileSize_)
         return std::nullopt;
-    --it;
+    const int64_t bank = offset / window_;
+    // The last value at or before the offset's address in its own bank, else
+    // the highest in the bank before.
+    size_t at = lowerBound(addressOf(offset) + 1);
+    int64_t start;
+    if (at > first) {
+        --at;
+        start = offsetOf(bank, entries_[byValue_[at]].Value);
+    } else if (bank > 0) {
+        at = end - 1;
+        start = offsetOf(bank - 1, entries_[byValue_[at]].Value);
+    } else {
+        return std::nullopt;
+    }
     // Of several labels at one offset, the first read.
-    const int32_t at = it->Offset;
-    while (it != marks_.begin() && std::prev(it)->Offset == at)
-        --it;
-    return std::pair{it->Label, offset - at};
+    const uint32_t value = entries_[byValue_[at]].Value;
+    while (at > first && entries_[byValue_[at - 1]].Value == value)
+        --at;
+    return std::pair{byValue_[at], static_cast<int32_t>(offset - start)};
 }
 
 std::string Labels::NearestText(int32_t offset) const
@@ -214,15 +256,18 @@ std::string Labels::NearestText(int32_t offset) const
 
 std::optional<int32_t> Labels::FirstOffset(uint32_t label) const
 {
-    for (const Mark& mark : marks_)
-        if (mark.Label == label)
-            return mark.Offset;
-    return std::nullopt;
+    const uint64_t value = entries_[label].Value;
+    if (value < origin_ || value >= origin_ + static_cast<uint64_t>(window_))
+        return std::nullopt;
+    const int64_t offset = offsetOf(0, value);
+    if (offset >= fileSize_)
+        return std::nullopt;
+    return static_cast<int32_t>(offset);
 }
 
 size_t Labels::BytesBeyondNames() const
 {
-    return sizeof(*this) + entries_.capacity() * sizeof(Entry) + marks_.capacity() * sizeof(Mark)
+    return sizeof(*this) + entries_.capacity() * sizeof(Entry) + byValue_.capacity() * sizeof(uint32_t)
         + (names_.capacity() - names_.size());
 }
 

@@ -35,9 +35,13 @@ public:
 
     // Where each label starts in a file: its value as an address of the map
     // (every bank where it falls) or, with no map, as an offset. Values
-    // outside the file mark nothing.
+    // outside the file mark nothing. Each label is kept once, by value; its
+    // places in the banks are worked out when asked for, so the memory does
+    // not grow with the number of banks.
     void Place(const std::optional<AddressMap>& map, int32_t fileSize);
     bool StartsAt(int32_t offset) const;
+    // The first offset at or after `from` where a label starts.
+    std::optional<int32_t> NextStart(int32_t from) const;
     // Every offset where a label starts, in order, each once.
     std::vector<int32_t> StartOffsets() const;
     // The labels that start at an offset, in the order read.
@@ -57,15 +61,24 @@ private:
         uint16_t NameLength;
         uint32_t Value;
     };
-    struct Mark {
-        int32_t Offset;
-        uint32_t Label;
-    };
     void add(std::string_view name, uint64_t value);
+    // The labels (in `byValue_`) whose values fall in the window, as a range.
+    std::pair<size_t, size_t> inWindow() const;
+    size_t lowerBound(uint64_t value) const;
+    // The window's address of an offset and the offset of a window address
+    // in a bank.
+    uint64_t addressOf(int32_t offset) const { return origin_ + static_cast<uint64_t>(offset) % window_; }
+    int64_t offsetOf(int64_t bank, uint64_t address) const
+    {
+        return bank * window_ + static_cast<int64_t>(address - origin_);
+    }
 
     std::string names_;
     std::vector<Entry> entries_;
-    std::vector<Mark> marks_; // by offset, then the order read
+    std::vector<uint32_t> byValue_; // by value, then the order read
+    uint64_t origin_ = 0;
+    int64_t window_ = 1; // a bank, or the whole file
+    int32_t fileSize_ = 0;
     int64_t notRead_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Overview.h"
 
+#include <algorithm>
+
 #include "Canvas.h"
 
 #include <QScreen>
@@ -69,9 +71,9 @@ void Overview::SetMarks(std::vector<int32_t> offsets)
     update();
 }
 
-void Overview::SetLabelMarks(std::vector<int32_t> offsets)
+void Overview::SetLabelMarks(NextStart next)
 {
-    labelMarks_ = std::move(offsets);
+    labelMarks_ = std::move(next);
     update();
 }
 
@@ -82,21 +84,26 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
     if (size_ == 0)
         return;
     painter.drawImage(Margin, Margin, picture_);
-    // Ticks in the gaps, once a pixel row: hits left of the strip, labels right.
-    auto ticks = [&](const std::vector<int32_t>& offsets, int dx, Colour colour) {
-        std::optional<OverviewModel::Place> last;
-        for (const int32_t offset : offsets) {
-            if (offset < 0 || offset >= size_)
-                continue;
-            const auto place = model_.PlaceOf(offset);
-            if (last && last->X == place.X && last->Y == place.Y)
-                continue;
-            last = place;
+    // Ticks in the gaps, once a pixel row: hits left of the strip, labels
+    // right. Only the pixel rows that have one are visited, however many
+    // marks there are.
+    const int32_t perRow = std::max(model_.BytesPerRow(), 1);
+    auto ticks = [&](const NextStart& next, int dx, Colour colour) {
+        for (auto offset = next(0); offset && *offset < size_;) {
+            const auto place = model_.PlaceOf(*offset);
             painter.fillRect(Margin + place.X + dx, Margin + place.Y, 2, 1, QColor::fromRgb(colour));
+            const int64_t nextRow = (int64_t{*offset} / perRow + 1) * perRow;
+            if (nextRow >= size_)
+                break;
+            offset = next(static_cast<int32_t>(nextRow));
         }
     };
-    ticks(marks_, -3, clHit);
-    ticks(labelMarks_, OverviewModel::StripWidth + 1, clLabel);
+    ticks([this](int32_t from) -> std::optional<int32_t> {
+        const auto at = std::lower_bound(marks_.begin(), marks_.end(), from);
+        return at == marks_.end() ? std::nullopt : std::optional<int32_t>(*at);
+    }, -3, clHit);
+    if (labelMarks_)
+        ticks(labelMarks_, OverviewModel::StripWidth + 1, clLabel);
     // Each drawn column's rows, as runs of pixel rows within the strips.
     painter.setPen(QColor(255, 0, 0));
     for (const auto& [first, count] : shown_) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
     // Marks beside the strips at the pixel rows of these bytes (the hits of
     // a search), in order; none clears them.
     void SetMarks(std::vector<int32_t> offsets);
-    // Marks right of the strips where labels start, in order.
-    void SetLabelMarks(std::vector<int32_t> offsets);
+    // Marks right of the strips where labels start: the first start at or
+    // after an offset, asked once a pixel row at most.
+    using NextStart = std::function<std::optional<int32_t>(int32_t from)>;
+    void SetLabelMarks(NextStart next);
 
     const OverviewModel& Model() const { return model_; }
     const QImage& Picture() const { return picture_; }
@@ -56,7 +59,8 @@ private:
     OverviewModel model_;
     QImage picture_;
     std::vector<std::pair<int32_t, int32_t>> shown_;
-    std::vector<int32_t> marks_, labelMarks_;
+    std::vector<int32_t> marks_;
+    NextStart labelMarks_;
     bool backwards_ = false;
     int32_t size_ = 0;
 };

@@ -18,6 +18,15 @@ int main(int argc, char** argv)
     const bool ownConfig = ::mkdtemp(config) != nullptr;
     if (ownConfig)
         setenv("XDG_CONFIG_HOME", config, 1);
+    // The tests and the programs they start get the folders a session has,
+    // whatever the caller's environment holds: Qt warns on standard error
+    // without a runtime folder, and a home is where caches go.
+    char runtime[] = "/tmp/rastelo-test-runtime-XXXXXX";
+    const bool ownRuntime = ::mkdtemp(runtime) != nullptr;
+    if (ownRuntime)
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
+    if (!getenv("HOME") && ownConfig)
+        setenv("HOME", config, 1);
     QApplication app(argc, argv);
     rastelo::UseCompactMenuBarStyle(); // as the program's start does
     ::testing::InitGoogleTest(&argc, argv);
@@ -25,5 +34,7 @@ int main(int argc, char** argv)
     std::error_code ignored;
     if (ownConfig)
         std::filesystem::remove_all(config, ignored);
+    if (ownRuntime)
+        std::filesystem::remove_all(runtime, ignored);
     return result;
 }
