@@ -14,10 +14,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QStringListModel>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +39,8 @@ namespace {
 
 // A label file larger than this is not a label file.
 constexpr int64_t MaxLabelFileBytes = int64_t{64} << 20;
+// One larger than this is read on a worker (a million labels take a while).
+constexpr int64_t LargeLabelFileBytes = int64_t{4} << 20;
 
 QString canonical(const std::string& path)
 {
@@ -82,7 +88,7 @@ AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form), client
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
     connect(&settle_, &QTimer::timeout, this, [this] {
-        if (!labelsPath_.empty())
+        if (!labelsPath_.empty() && OtherContent(labelsStamp_, StampOf(labelsPath_)))
             form_.Guard([this] { loadLabels(labelsPath_, true); });
     });
 }
@@ -91,7 +97,11 @@ void AddressLabels::FileLoaded(const std::string& path)
 {
     const bool sameFile = path == filePath_;
     filePath_ = path;
-    applyMap(StoredMap(path));
+    // A map remembered for a file that has grown since may no longer fit.
+    std::optional<AddressMap> map = StoredMap(path);
+    if (map && !AddressesFit(*map, form_.Doc.BufferSize))
+        map.reset();
+    applyMap(map);
     if (sameFile && !labelsPath_.empty()) {
         placeLabels();
         return;
@@ -138,6 +148,7 @@ bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
 
 void AddressLabels::FileClosed()
 {
+    ++reading_;
     filePath_.clear();
     labels_ = {};
     labelsPath_.clear();
@@ -169,9 +180,32 @@ void AddressLabels::placeLabels()
 
 void AddressLabels::loadLabels(const std::string& path, bool quiet)
 {
-    if (QFileInfo(QtPath(path)).size() > MaxLabelFileBytes) {
+    const FileStamp stamp = StampOf(path);
+    if (stamp.Size > MaxLabelFileBytes) {
         if (!quiet)
             form_.Boxes().ShowError(ExtractFileName(path) + " is too large for a label file.");
+        return;
+    }
+    const uint64_t reading = ++reading_;
+    if (stamp.Size > LargeLabelFileBytes) {
+        // Read and sorted on a worker; the window goes on meanwhile.
+        form_.Status->SetNote(QStringLiteral("Reading labels..."));
+        auto* done = new QFutureWatcher<std::optional<Labels>>(this);
+        connect(done, &QFutureWatcher<std::optional<Labels>>::finished, this, [this, done, path, stamp, reading] {
+            done->deleteLater();
+            std::optional<Labels> labels = done->result();
+            if (reading != reading_ || !labels)
+                return;
+            form_.Guard([&] { takeLabels(std::move(*labels), path, stamp); });
+        });
+        done->setFuture(QtConcurrent::run([path]() -> std::optional<Labels> {
+            try {
+                const FileBytes bytes = ReadWholeFile(path);
+                return Labels::Read({reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)});
+            } catch (const FileError&) {
+                return std::nullopt;
+            }
+        }));
         return;
     }
     FileBytes bytes;
@@ -182,8 +216,15 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
             return;
         throw;
     }
-    labels_ = Labels::Read(std::string_view(reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)));
+    takeLabels(Labels::Read(std::string_view(reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size))),
+               path, stamp);
+}
+
+void AddressLabels::takeLabels(Labels labels, const std::string& path, const FileStamp& stamp)
+{
+    labels_ = std::move(labels);
     labelsPath_ = path;
+    labelsStamp_ = stamp;
     placeLabels();
     // Followed like the file itself: the assembler writes both.
     if (!watcher_.files().isEmpty())
@@ -240,20 +281,38 @@ void AddressLabels::ChooseMap()
     use->setChecked(current.has_value());
     origin->setText(QString::number(current ? current->Origin : 0xF000, 16).toUpper());
     bank->setCurrentIndex(std::max(0, bank->findData(current ? current->BankSize : 0)));
-    // The origin is hex digits only, at most eight; OK waits for one.
-    auto check = [&] {
-        bool ok = false;
-        const QString text = origin->text().trimmed();
+    // The origin is hex digits, at most eight, with or without $ or 0x; OK
+    // waits for one whose addresses stay within FFFFFFFF for this file.
+    auto originValue = [&]() -> std::optional<uint32_t> {
+        QString text = origin->text().trimmed();
+        if (text.startsWith(QLatin1Char('$')))
+            text.remove(0, 1);
+        else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            text.remove(0, 2);
         const bool hexDigits = !text.isEmpty() && text.size() <= 8
             && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); });
-        if (hexDigits)
-            text.toUInt(&ok, 16);
-        const bool good = !use->isChecked() || ok;
-        message->setText(good ? QString() : QStringLiteral("The origin is hex digits, such as F000."));
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(good);
+        bool ok = false;
+        const uint32_t value = hexDigits ? text.toUInt(&ok, 16) : 0;
+        return ok ? std::optional<uint32_t>(value) : std::nullopt;
+    };
+    auto check = [&] {
+        QString problem;
+        if (use->isChecked()) {
+            const auto value = originValue();
+            const AddressMap map{value.value_or(0), bank->currentData().toInt()};
+            if (!value)
+                problem = QStringLiteral("The origin is hex digits, such as F000.");
+            else if (!AddressesFit(map, form_.Doc.BufferSize))
+                problem = QStringLiteral("From %1 this file's addresses would pass FFFFFFFF; choose a lower origin or "
+                                         "smaller banks.")
+                              .arg(QString::number(map.Origin, 16).toUpper());
+        }
+        message->setText(problem);
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
     };
     QObject::connect(origin, &QLineEdit::textChanged, &box, check);
     QObject::connect(use, &QCheckBox::toggled, &box, check);
+    QObject::connect(bank, &QComboBox::currentIndexChanged, &box, check);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     check();
@@ -262,7 +321,7 @@ void AddressLabels::ChooseMap()
         return;
     std::optional<AddressMap> map;
     if (use->isChecked())
-        map = AddressMap{origin->text().trimmed().toUInt(nullptr, 16), bank->currentData().toInt()};
+        map = AddressMap{originValue().value_or(0), bank->currentData().toInt()};
     StoreMap(filePath_, map);
     applyMap(map);
     form_.RunResizeProcedure();
@@ -284,41 +343,74 @@ void AddressLabels::GoToLabel()
     box.setWindowTitle(QStringLiteral("Go to label"));
     auto* name = new QLineEdit(&box);
     name->setObjectName(QStringLiteral("LabelName"));
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(labels_.Count()));
-    for (uint32_t i = 0; i < labels_.Count(); ++i)
-        names << QString::fromUtf8(labels_.Name(i).data(), static_cast<qsizetype>(labels_.Name(i).size()));
-    names.removeDuplicates();
-    // The list filters as one types: any part of the name, in any case.
-    auto* completer = new QCompleter(names, &box);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    name->setCompleter(completer);
+    // The list filters as one types: any part of the name, in any case. The
+    // labels do the filtering (a million names in milliseconds); the
+    // completer only shows what they found.
+    auto* shown = new QStringListModel(&box);
+    auto* completer = new QCompleter(shown, &box);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    completer->setMaxVisibleItems(12);
+    completer->setWidget(name);
     auto* message = new QLabel(&box);
     message->setObjectName(QStringLiteral("LabelMessage"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    auto* prompt = new QLabel(QStringLiteral("&Label:"), &box);
+    prompt->setBuddy(name);
     auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(QStringLiteral("&Label:"), &box));
+    layout->addWidget(prompt);
     layout->addWidget(name);
     layout->addWidget(message);
     layout->addWidget(buttons);
+    auto nameOf = [this](uint32_t label) {
+        return QString::fromUtf8(labels_.Name(label).data(), static_cast<qsizetype>(labels_.Name(label).size()));
+    };
+    constexpr size_t Listed = 200;
+    QObject::connect(name, &QLineEdit::textEdited, &box, [&, shown, completer](const QString& text) {
+        message->clear();
+        QStringList names;
+        for (const uint32_t label : labels_.Containing(text.trimmed().toStdString(), Listed))
+            names << nameOf(label);
+        shown->setStringList(names);
+        if (names.isEmpty())
+            completer->popup()->hide();
+        else
+            completer->complete();
+    });
     std::optional<int32_t> target;
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&] {
-        const QString wanted = name->text().trimmed();
-        bool known = false;
-        for (uint32_t i = 0; i < labels_.Count() && !target; ++i)
-            if (QString::fromUtf8(labels_.Name(i).data(), static_cast<qsizetype>(labels_.Name(i).size()))
-                    .compare(wanted, Qt::CaseInsensitive) == 0) {
-                known = true;
-                target = labels_.FirstOffset(i);
-            }
+    // One Enter goes: to the label named, to the completion highlighted, or
+    // to the only label that holds what was typed.
+    auto go = [&](const QString& typed) {
+        const std::string wanted = typed.trimmed().toStdString();
+        std::vector<uint32_t> candidates = labels_.Named(wanted);
+        if (candidates.empty())
+            candidates = labels_.Containing(wanted, 2);
+        if (candidates.size() > 1 && labels_.Named(wanted).empty()) {
+            const size_t many = labels_.Containing(wanted, Listed + 1).size();
+            message->setText(QStringLiteral("%1 labels hold %2; choose one from the list.")
+                                 .arg(many > Listed ? QStringLiteral("More than %1").arg(Listed) : QString::number(many),
+                                      typed.trimmed()));
+            return;
+        }
+        if (candidates.empty()) {
+            message->setText(QStringLiteral("There is no label %1.").arg(typed.trimmed()));
+            return;
+        }
+        for (const uint32_t label : candidates)
+            if ((target = labels_.FirstOffset(label)))
+                break;
         if (target)
             box.accept();
-        else if (known)
-            message->setText(QStringLiteral("%1 lies outside this file.").arg(wanted));
         else
-            message->setText(QStringLiteral("There is no label %1.").arg(wanted));
+            message->setText(QStringLiteral("%1 lies outside this file.").arg(nameOf(candidates.front())));
+    };
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &box, [&](const QString& chosen) {
+        name->setText(chosen);
+        go(chosen);
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&] {
+        const QModelIndex highlighted = completer->popup()->isVisible() ? completer->popup()->currentIndex() : QModelIndex();
+        go(highlighted.isValid() ? highlighted.data().toString() : name->text());
     });
     form_.Boxes().Exec(box);
     if (box.result() != QDialog::Accepted || !target)

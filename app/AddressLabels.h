@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AddressMap.h"
+#include "FileWatch.h"
 #include "Labels.h"
 
 #include <QFileSystemWatcher>
@@ -48,6 +49,8 @@ protected:
 private:
     void applyMap(std::optional<AddressMap> map);
     void loadLabels(const std::string& path, bool quiet);
+    // The labels read from `path`, as they stood at `stamp`.
+    void takeLabels(Labels labels, const std::string& path, const FileStamp& stamp);
     void placeLabels();
 
     TForm1& form_;
@@ -57,6 +60,13 @@ private:
     std::string filePath_;
     Labels labels_;
     std::string labelsPath_;
+    // The label file as last read: the folder's watch also reports the
+    // binary's own saves, and the labels are read again only when their
+    // file changed.
+    FileStamp labelsStamp_;
+    // A large label file is read on a worker; a read still going when
+    // another starts, or the file closes, is dropped.
+    uint64_t reading_ = 0;
     QFileSystemWatcher watcher_;
     // An assembler writes the label file in pieces: it is read once quiet.
     QTimer settle_;

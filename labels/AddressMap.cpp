@@ -43,9 +43,7 @@ std::optional<uint64_t> readHex(std::string_view text)
 // Digits enough for the highest address the file reaches, at least four.
 size_t addressDigits(const AddressMap& map, int32_t fileSize)
 {
-    const uint64_t window = map.BankSize ? static_cast<uint64_t>(std::min(map.BankSize, fileSize))
-                                         : static_cast<uint64_t>(fileSize);
-    const uint64_t highest = map.Origin + (window == 0 ? 0 : window - 1);
+    const uint64_t highest = HighestAddress(map, fileSize);
     size_t digits = 4;
     while (digits < 8 && (highest >> (4 * digits)) != 0)
         ++digits;
@@ -53,6 +51,13 @@ size_t addressDigits(const AddressMap& map, int32_t fileSize)
 }
 
 } // namespace
+
+uint64_t HighestAddress(const AddressMap& map, int32_t fileSize)
+{
+    const uint64_t window = map.BankSize ? static_cast<uint64_t>(std::min(map.BankSize, fileSize))
+                                         : static_cast<uint64_t>(std::max(fileSize, 0));
+    return map.Origin + (window == 0 ? 0 : window - 1);
+}
 
 MappedAddress AddressAt(const AddressMap& map, int32_t offset)
 {

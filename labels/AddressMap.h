@@ -23,6 +23,11 @@ struct MappedAddress {
 };
 MappedAddress AddressAt(const AddressMap& map, int32_t offset);
 
+// The highest address the file reaches under the map; past FFFFFFFF the
+// addresses would wrap round, and such a map is refused.
+uint64_t HighestAddress(const AddressMap& map, int32_t fileSize);
+inline bool AddressesFit(const AddressMap& map, int32_t fileSize) { return HighestAddress(map, fileSize) <= 0xFFFFFFFFu; }
+
 // Whether the margin writes the bank before the address: the file holds
 // more than one bank.
 bool ShowsBanks(const AddressMap& map, int32_t fileSize);

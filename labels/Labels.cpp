@@ -265,6 +265,61 @@ std::optional<int32_t> Labels::FirstOffset(uint32_t label) const
     return static_cast<int32_t>(offset);
 }
 
+std::vector<uint32_t> Labels::Containing(std::string_view part, size_t limit) const
+{
+    std::vector<uint32_t> found;
+    if (lowerNames_.size() != names_.size()) {
+        lowerNames_ = names_;
+        for (char& c : lowerNames_)
+            c = lowerAscii(c);
+    }
+    std::string wanted(part);
+    for (char& c : wanted)
+        c = lowerAscii(c);
+    std::vector<std::string_view> seen;
+    auto take = [&](uint32_t label) {
+        const std::string_view name = Name(label);
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            return;
+        seen.push_back(name);
+        found.push_back(label);
+    };
+    if (wanted.empty()) {
+        for (uint32_t label = 0; label < entries_.size() && found.size() < limit; ++label)
+            take(label);
+        return found;
+    }
+    // The names lie one after another; a find that runs over a name's end
+    // into the next is no find.
+    const std::string_view all(lowerNames_);
+    for (size_t at = all.find(wanted); at != std::string_view::npos && found.size() < limit;) {
+        const auto next = std::upper_bound(entries_.begin(), entries_.end(), static_cast<uint32_t>(at),
+                                           [](uint32_t o, const Entry& e) { return o < e.NameAt; });
+        const Entry& entry = *std::prev(next);
+        const size_t end = size_t{entry.NameAt} + entry.NameLength;
+        if (at + wanted.size() <= end) {
+            take(static_cast<uint32_t>(std::prev(next) - entries_.begin()));
+            at = all.find(wanted, end);
+        } else {
+            at = all.find(wanted, at + 1);
+        }
+    }
+    return found;
+}
+
+std::vector<uint32_t> Labels::Named(std::string_view name) const
+{
+    std::vector<uint32_t> found;
+    for (uint32_t label = 0; label < entries_.size(); ++label) {
+        const std::string_view other = Name(label);
+        if (other.size() == name.size()
+            && std::equal(other.begin(), other.end(), name.begin(),
+                          [](char a, char b) { return lowerAscii(a) == lowerAscii(b); }))
+            found.push_back(label);
+    }
+    return found;
+}
+
 size_t Labels::BytesBeyondNames() const
 {
     return sizeof(*this) + entries_.capacity() * sizeof(Entry) + byValue_.capacity() * sizeof(uint32_t)

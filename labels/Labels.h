@@ -52,6 +52,12 @@ public:
     std::string NearestText(int32_t offset) const;
     // The first offset where a label starts, if it falls in the file.
     std::optional<int32_t> FirstOffset(uint32_t label) const;
+    // Up to `limit` labels whose names hold `part` in any case, each name
+    // once, in the order read. A million names are searched in milliseconds:
+    // one scan of all the names for the part, not a comparison a name.
+    std::vector<uint32_t> Containing(std::string_view part, size_t limit) const;
+    // The labels named exactly `name`, in any case.
+    std::vector<uint32_t> Named(std::string_view name) const;
     // The memory the table holds beyond its names' characters.
     size_t BytesBeyondNames() const;
 
@@ -74,6 +80,8 @@ private:
     }
 
     std::string names_;
+    // The names in lower case, made the first time they are searched.
+    mutable std::string lowerNames_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> byValue_; // by value, then the order read
     uint64_t origin_ = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <random>
 
 namespace rastelo {
@@ -127,6 +129,77 @@ TEST(FindMatcher, FindsWhatAPlainSearchFindsWithEveryVariant)
             EXPECT_EQ(back->Offset, expected.back()) << "round " << round;
         }
     }
+}
+
+// Hits placed across the places where a long scan goes from one chunk to
+// the next, found from every side, in both directions, for the pattern
+// shapes that take different scans: two fixed bytes side by side, two apart,
+// one fixed byte, and don't-care bits only.
+TEST(FindMatcher, LongScansFindHitsAcrossTheirChunksBothWays)
+{
+    constexpr int64_t MiB = int64_t{1} << 20;
+    std::vector<uint8_t> data(size_t{18} << 20, 0);
+    const std::vector<int64_t> places = {0, 4095, 4 * MiB - 2, 4 * MiB - 1, 8 * MiB + 3, 12 * MiB - 1,
+                                         static_cast<int64_t>(data.size()) - 3};
+    for (const int64_t at : places) {
+        data[static_cast<size_t>(at)] = 0xA5;
+        data[static_cast<size_t>(at) + 2] = 0x5A;
+    }
+    struct Case {
+        const char* name;
+        Pattern pattern;
+    };
+    const std::vector<Case> cases = {
+        {"two apart", {{0xA5, 0x00, 0x5A}, {0xFF, 0x00, 0xFF}}},
+        {"side by side", {{0xA5, 0x00}, {0xFF, 0xFF}}},
+        {"one fixed byte", {{0xA5, 0x00, 0x50}, {0xFF, 0x00, 0xF0}}},
+        {"bits only", {{0xA0, 0x00, 0x50}, {0xF0, 0x00, 0xF0}}},
+    };
+    for (const Case& c : cases) {
+        const Matcher matcher(c.pattern, {});
+        std::vector<int64_t> hits;
+        for (size_t at = 0; at + c.pattern.Bytes.size() <= data.size(); ++at)
+            if (PlainMatch(data, at, c.pattern, 0))
+                hits.push_back(static_cast<int64_t>(at));
+        ASSERT_FALSE(hits.empty()) << c.name;
+        const std::vector<int64_t>& places = hits;
+        for (const int64_t from : {int64_t{0}, 4 * MiB - 1, 4 * MiB, 10 * MiB, static_cast<int64_t>(data.size()) - 1}) {
+            const auto next = std::lower_bound(places.begin(), places.end(), from);
+            const auto forward = matcher.Next(data, from, true);
+            EXPECT_EQ(forward ? forward->Offset : -1, next == places.end() ? -1 : *next) << c.name << " from " << from;
+            const auto before = std::upper_bound(places.begin(), places.end(), from);
+            const auto backward = matcher.Next(data, from, false);
+            EXPECT_EQ(backward ? backward->Offset : -1, before == places.begin() ? -1 : *std::prev(before))
+                << c.name << " back from " << from;
+        }
+    }
+}
+
+// A count of a rare pattern reports the bytes it has looked at, not the
+// last hit, and a cancel stops it wherever it is.
+TEST(FindSearch, ACountFollowsTheBytesAndACancelStopsItAnywhere)
+{
+    std::vector<uint8_t> data(size_t{24} << 20, 0);
+    data[16] = 0x12;
+    data[17] = 0x34;
+    const Matcher matcher({{0x12, 0x34}, {0xFF, 0xFF}}, {});
+    std::atomic<int64_t> reached{0};
+    const HitTally all = CountHits(matcher, data, nullptr, &reached);
+    EXPECT_EQ(all.Total, 1);
+    EXPECT_GE(reached.load(), static_cast<int64_t>(data.size()) - 1);
+
+    const std::atomic<bool> cancel{true};
+    std::atomic<int64_t> done{0};
+    ScanControl control{&cancel, &done};
+    EXPECT_FALSE(matcher.Next(data, 20, true, &control).has_value()) << "the hit lies behind; nothing is looked at";
+    EXPECT_FALSE(SearchOnce(matcher, data, std::nullopt, 20, true, &control).Found.has_value());
+    EXPECT_EQ(done.load(), 0);
+    const std::atomic<bool> going{false};
+    ScanControl searching{&going, &done};
+    const SearchStep step = SearchOnce(matcher, data, std::nullopt, 20, true, &searching);
+    ASSERT_TRUE(step.Found.has_value());
+    EXPECT_TRUE(step.Wrapped);
+    EXPECT_GE(done.load(), static_cast<int64_t>(data.size()) - 20) << "the first leg's bytes, then the second's";
 }
 
 TEST(FindMatcher, NamesTheFormThatMatched)

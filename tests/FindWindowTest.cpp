@@ -208,5 +208,47 @@ TEST_F(FindInWindow, ALongCountShowsProgressAndEndsWithTheBoxOrAnEdit)
     EXPECT_EQ(Bytes()[6], 0x80);
 }
 
+// A search of a large file runs on a worker: the window answers meanwhile,
+// the status bar shows how far it has come, and Esc, an edit or a new
+// search stops it. Backwards it finds what forwards does.
+TEST_F(FindInWindow, ALargeSearchRunsOffTheWindowsThreadAndStopsWhenAsked)
+{
+    // 256 MiB of zeros with one 12 34 56 78 near the start: from the top,
+    // going back finds it only after the whole file round the end.
+    std::vector<uint8_t> bytes(256u << 20, 0);
+    const size_t at = 0x1000;
+    std::copy_n(std::begin({uint8_t{0x12}, uint8_t{0x34}, uint8_t{0x56}, uint8_t{0x78}}), 4, bytes.begin() + at);
+    StartWith(bytes);
+    bytes = {};
+    FindBox* box = OpenBox("12 ?? 56");
+    ASSERT_TRUE(box);
+    box->close();
+
+    Again(false);
+    EXPECT_TRUE(Form->Find().Searching()) << "the window is free while the worker scans";
+    ASSERT_TRUE(Eventually([&] { return !Form->Find().Searching(); }));
+    EXPECT_EQ(Position(), static_cast<int32_t>(at));
+    EXPECT_TRUE(StatusText().contains("Search wrapped")) << StatusText().toStdString();
+
+    // Esc stops a search; the view stays.
+    Key(Qt::Key_Home);
+    Again(false);
+    Key(Qt::Key_Down);
+    ASSERT_TRUE(Form->Find().Searching() || Position() == static_cast<int32_t>(at));
+    if (Form->Find().Searching()) {
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(Form->Find().Searching());
+        EXPECT_TRUE(StatusText().contains("Search stopped")) << StatusText().toStdString();
+        EXPECT_EQ(Position(), 1);
+    }
+
+    // An edit stops one too, and the edit is made.
+    Key(Qt::Key_Home);
+    Again(false);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 0, 1));
+    EXPECT_FALSE(Form->Find().Searching());
+    EXPECT_EQ(Bytes()[1], 0x80);
+}
+
 } // namespace
 } // namespace rastelo::test
