@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -183,6 +184,79 @@ TEST_F(LabelsInWindow, BanksWidenTheMarginAndTheFilePairIsFollowed)
                                 5000));
     EXPECT_EQ(Position(), position);
     EXPECT_TRUE(Form->Addresses().Marks()->StartsAt(0x1006));
+}
+
+// Go to label takes one Enter: "Spr" names only PlayerSprite and goes there;
+// a part that several names hold says so in the box.
+TEST_F(LabelsInWindow, GoToLabelGoesWithOneEnterToTheOnlyLabelHoldingTheText)
+{
+    MakeCartridge();
+    Start({"rastelo", Bin});
+    SetMap(true, "F000", 0);
+    QString said;
+    Dialogs.OnExec = [&](QDialog& box) {
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        auto* name = box.findChild<QLineEdit*>("LabelName");
+        name->setFocus();
+        QTest::keyClicks(name, "e");
+        // Esc closes the list, not the box; Enter then has no completion
+        // to take.
+        if (QWidget* list = QApplication::activePopupWidget())
+            QTest::keyClick(list, Qt::Key_Escape);
+        QTest::keyClick(name, Qt::Key_Return);
+        said = box.findChild<QLabel*>("LabelMessage")->text();
+        name->clear();
+        QTest::keyClicks(name, "Spr");
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    Key(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(said, "2 labels hold e; choose one from the list.");
+    EXPECT_EQ(Position(), 4);
+}
+
+// The map box takes $ and 0x and refuses an origin whose addresses would
+// wrap past FFFFFFFF for this file, saying why.
+TEST_F(LabelsInWindow, TheMapBoxTakesDollarsAndRefusesAMapPastFFFFFFFF)
+{
+    MakeCartridge();
+    Start({"rastelo", Bin});
+    QString said;
+    bool okEnabled = true;
+    Dialogs.OnExec = [&](QDialog& box) {
+        box.findChild<QCheckBox*>("UseMap")->setChecked(true);
+        box.findChild<QLineEdit*>("Origin")->setText("FFFFFFFF");
+        said = box.findChild<QLabel*>("MapMessage")->text();
+        okEnabled = box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        box.findChild<QLineEdit*>("Origin")->setText("$F000");
+        box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    Form->Addressmap1->trigger();
+    EXPECT_FALSE(okEnabled);
+    EXPECT_TRUE(said.contains("would pass FFFFFFFF")) << said.toStdString();
+    ASSERT_TRUE(Form->View.Map.has_value());
+    EXPECT_EQ(Form->View.Map->Origin, 0xF000u);
+}
+
+// A save of the binary touches the folder the label file lies in; the
+// labels are read again only when their own file changes.
+TEST_F(LabelsInWindow, ASaveOfTheBinaryDoesNotReadTheLabelsAgain)
+{
+    MakeCartridge();
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->Addresses().Marks());
+    const Labels* before = Form->Addresses().Marks();
+    Form->Status->SetNote("marker");
+    QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 0, 10));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(400); // the label watch's settle time, and more
+    EXPECT_TRUE(Form->Status->FullText().contains("marker")) << Form->Status->FullText().toStdString();
+    EXPECT_EQ(Form->Addresses().Marks(), before);
+    // Their own file rewritten: read again, and the status bar says so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteText(Sym, "Only = $0003\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("1 label"); }, 5000))
+        << Form->Status->FullText().toStdString();
 }
 
 } // namespace

@@ -98,5 +98,65 @@ TEST(AddressMaps, OffsetsAndAddressesBothWays)
     EXPECT_EQ(OffsetOfMapped(banks, 8192, "f3a0"), 0x3A0) << "lower case, bank 0 by default";
 }
 
+// Labels in banks are kept once: their places in every bank are worked out
+// when asked, and a thousand banks cost no more memory than one.
+TEST(LabelFiles, PlacesInEveryBankWithoutACopyABank)
+{
+    Labels labels = Labels::Read("Top = $F000\nMid = $F200\nEnd = $F3FF\nOut = $E000\n");
+    const int32_t size = 1024 * 1024;
+    labels.Place(AddressMap{0xF000, 1024}, size);
+    const size_t oneBank = [&] {
+        Labels single = labels;
+        single.Place(AddressMap{0xF000, 1024}, 1024);
+        return single.BytesBeyondNames();
+    }();
+    EXPECT_EQ(labels.BytesBeyondNames(), oneBank) << "1,024 banks, the same memory";
+    struct Case {
+        int32_t offset;
+        std::optional<int32_t> next;
+        std::string nearest;
+    };
+    for (const Case& c : {Case{0, 0, "Top"}, Case{1, 0x200, "Top+1"}, Case{0x3FF, 0x3FF, "End"},
+                          Case{0x400, 0x400, "Top"}, Case{0x401, 0x600, "Top+1"}, Case{size - 1, size - 1, "End"},
+                          Case{size - 2, size - 1, "Mid+510"}}) {
+        EXPECT_EQ(labels.NextStart(c.offset), c.next) << c.offset;
+        EXPECT_EQ(labels.NearestText(c.offset), c.nearest) << c.offset;
+    }
+    EXPECT_EQ(labels.StartOffsets().size(), 3u * 1024);
+    EXPECT_EQ(labels.At(0x7600), (std::vector<uint32_t>{1}));
+    // A bank's start with no label of its own names the last of the bank before.
+    labels.Place(AddressMap{0xF000, 1024}, 2048);
+    Labels late = Labels::Read("Late = $F300\n");
+    late.Place(AddressMap{0xF000, 1024}, 2048);
+    EXPECT_EQ(late.NearestText(0x400), "Late+256");
+    EXPECT_EQ(late.NearestText(0x2FF), "");
+}
+
+TEST(LabelFiles, FindsNamesHoldingAPartInAnyCase)
+{
+    const Labels labels = Labels::Read("PlayerSprite = 1\nEnemySprite = 2\nKernel = 3\nplayersprite = 4\nSp = 5\nX = 6\n");
+    auto names = [&](std::string_view part, size_t limit) {
+        std::vector<std::string> found;
+        for (const uint32_t label : labels.Containing(part, limit))
+            found.emplace_back(labels.Name(label));
+        return found;
+    };
+    EXPECT_EQ(names("sprite", 10), (std::vector<std::string>{"PlayerSprite", "EnemySprite", "playersprite"}));
+    EXPECT_EQ(names("SPRITE", 2).size(), 2u);
+    EXPECT_EQ(names("elsp", 10), std::vector<std::string>{}) << "across the end of Kernel into Sp";
+    EXPECT_EQ(names("spX", 10), std::vector<std::string>{}) << "across Sp into X";
+    EXPECT_EQ(names("", 3).size(), 3u);
+    EXPECT_EQ(labels.Named("PLAYERSPRITE"), (std::vector<uint32_t>{0, 3}));
+}
+
+TEST(AddressMaps, AMapWhoseAddressesPassFFFFFFFFIsRefused)
+{
+    EXPECT_TRUE(AddressesFit({0xFFFFF000, 4096}, 1 << 20));
+    EXPECT_FALSE(AddressesFit({0xFFFFF001, 4096}, 1 << 20));
+    EXPECT_FALSE(AddressesFit({0xFFFFFFFF, 0}, 3));
+    EXPECT_TRUE(AddressesFit({0xFFFFFFFF, 0}, 1));
+    EXPECT_TRUE(AddressesFit({0xFFFFFFFF, 1024}, 1));
+}
+
 } // namespace
 } // namespace rastelo
