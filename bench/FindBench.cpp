@@ -3,11 +3,15 @@
 // bytes: an absent pattern (plain, with don't-care bits, with all three
 // variants on) and the count of a million hits.
 #include "Matcher.h"
+#include "HitCount.h"
 #include "Search.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <sys/mman.h>
+#include <thread>
 #include <random>
 #include <vector>
 

@@ -102,6 +102,39 @@ void BM_PointerMovesWithLabels(benchmark::State& state)
 }
 BENCHMARK(BM_PointerMovesWithLabels);
 
+// Opening a 1 MiB file with 100,000 labels beside it, with the map F000 and
+// banks of 1 KiB remembered for it (a thousand banks), against the same
+// without a map: the labels are kept once whatever the banks.
+void openWithLabels(benchmark::State& state, bool banked)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("big.bin"));
+    QFile out(bin);
+    out.open(QIODevice::WriteOnly);
+    out.write(QByteArray(1 << 20, '\x55'));
+    out.close();
+    QFile sym(dir.filePath(QStringLiteral("big.sym")));
+    sym.open(QIODevice::WriteOnly);
+    sym.write("--- Symbol List\n");
+    for (int i = 0; i < LabelCount; ++i)
+        sym.write(QStringLiteral("L%1 %2\n").arg(i).arg(0xF000 + i * 7919 % 1024, 0, 16).toLatin1());
+    sym.write("--- End of Symbol List.\n");
+    sym.close();
+    StoreMap(bin.toStdString(), banked ? std::optional<AddressMap>(AddressMap{0xF000, 1024}) : std::nullopt);
+    for (auto _ : state) {
+        TForm1 form;
+        form.FormCreate({"rastelo", bin.toStdString()});
+        if (!form.Addresses().Marks() || form.Addresses().Marks()->Count() != LabelCount)
+            state.SkipWithError("the labels did not load");
+        benchmark::DoNotOptimize(form.Addresses().Marks());
+    }
+    StoreMap(bin.toStdString(), std::nullopt);
+}
+void BM_OpenWithLabels(benchmark::State& state) { openWithLabels(state, false); }
+BENCHMARK(BM_OpenWithLabels)->Unit(benchmark::kMillisecond);
+void BM_OpenWithLabelsInBanks(benchmark::State& state) { openWithLabels(state, true); }
+BENCHMARK(BM_OpenWithLabelsInBanks)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 } // namespace rastelo::bench

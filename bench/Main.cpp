@@ -46,6 +46,10 @@ int main(int argc, char** argv)
         {"BM_FindAbsentDontCare256MiB", "BM_MemmemAbsent256MiB"},
         {"BM_FindAbsentAllVariants256MiB", "BM_MemmemAbsent256MiB"},
         {"BM_FindCountMillion256MiB", "BM_MemmemCountMillion256MiB"},
+        {"BM_FindPreviousAbsent256MiB", "BM_FindAbsent256MiB"},
+        {"BM_FindNextGapPattern256MiB", "BM_MemmemAbsent3Bytes256MiB"},
+        {"BM_CancelCount2GiB", "BM_RepaintSixStretchedColumns"},
+        {"BM_OpenWithLabelsInBanks", "BM_OpenWithLabels"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
