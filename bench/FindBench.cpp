@@ -114,6 +114,69 @@ void BM_FindCountMillion256MiB(benchmark::State& state)
 }
 BENCHMARK(BM_FindCountMillion256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Find previous of the absent pattern from the file's end, against Find
+// next of it from the start: both scan all of it.
+void BM_FindPreviousAbsent256MiB(benchmark::State& state)
+{
+    const auto& bytes = Bytes(false);
+    const Matcher matcher({{Absent, Absent + 4}, {0xFF, 0xFF, 0xFF, 0xFF}}, {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matcher.Next(bytes, static_cast<int64_t>(bytes.size()) - 1, false));
+}
+BENCHMARK(BM_FindPreviousAbsent256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 00 ?? 02: one fixed byte either side of one that may be anything, on
+// random bytes, against memmem of an absent three-byte pattern. Random
+// bytes hold it about once in 64 KiB: every hit is found in turn, so the
+// whole file is scanned as memmem scans it.
+void BM_MemmemAbsent3Bytes256MiB(benchmark::State& state)
+{
+    const auto& bytes = Bytes(false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::memmem(bytes.data(), bytes.size(), Absent, 3));
+}
+BENCHMARK(BM_MemmemAbsent3Bytes256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindNextGapPattern256MiB(benchmark::State& state)
+{
+    const auto& bytes = Bytes(false);
+    const Matcher matcher({{0x00, 0x00, 0x02}, {0xFF, 0x00, 0xFF}}, {});
+    int64_t found = 0;
+    for (auto _ : state) {
+        int64_t hits = 0;
+        for (auto hit = matcher.Next(bytes, 0, true); hit; hit = matcher.Next(bytes, hit->Offset + 1, true))
+            ++hits;
+        found = hits;
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FindNextGapPattern256MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A count on 2 GiB of zeros (a sparse mapping) of 00 ?? 01, which has no
+// hit: the time from the cancel's request to the count letting go.
+void BM_CancelCount2GiB(benchmark::State& state)
+{
+    constexpr size_t Big = size_t{2} << 30;
+    void* mapped = ::mmap(nullptr, Big, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        state.SkipWithError("no room to map 2 GiB");
+        return;
+    }
+    const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(mapped), Big);
+    auto matcher = std::make_shared<const Matcher>(Pattern{{0x00, 0x00, 0x01}, {0xFF, 0x00, 0xFF}}, Variants{});
+    HitCount count;
+    for (auto _ : state) {
+        state.PauseTiming();
+        count.Start(matcher, bytes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        count.Cancel();
+    }
+    ::munmap(mapped, Big);
+}
+BENCHMARK(BM_CancelCount2GiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
 } // namespace
 
 } // namespace rastelo::bench

@@ -29,8 +29,9 @@ void valuesOf(uint8_t value, uint8_t mask, std::array<bool, 256>& into)
 
 constexpr int64_t ProgressStep = int64_t{16} << 20;
 
-// A scan looks at its cancel flag and reports its progress once a chunk.
-constexpr int64_t ScanChunk = int64_t{4} << 20;
+// A scan looks at its cancel flag and reports its progress once a chunk:
+// a millisecond or so of work, even where every page is read for the first time.
+constexpr int64_t ScanChunk = int64_t{1} << 20;
 // Going back, the first chunk is small: a hit just before the start is
 // found at once.
 constexpr int64_t FirstBackChunk = 4096;
