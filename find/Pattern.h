@@ -25,12 +25,12 @@ struct PatternRead {
     std::string Error;
 };
 
-// Reads a typed pattern.
-// - Hex: A9 00 85 02, A9008502, $A9,$00, 0xA9, 0x00, ?? for any byte.
-// - Bits: a group of eight 0, 1 or x (either) a byte: %00111100 %01xx0010.
+// Reads a typed pattern with the reader Paste uses (source and dumps in
+// every form it takes), words with no prefix read as:
+// - Hex: A9 00 85 02, A9008502, ?? for any byte; $A9,$00 and 0xA9 too.
+// - Bits: a group of eight 0, 1 or x (either) a byte: 00111100 01xx0010.
 // Both take the other's prefixed forms ($A9 and 0xA9 in Bits, %0101... in
-// Hex) and the text "Copy as source" writes: comments (; // /* */) and the
-// words .byte, dc.b and .db are skipped.
+// Hex) and the text "Copy as source" writes, labels included.
 // - Text: the text's bytes in Latin-1; without `matchCase`, a letter
 //   matches in either case.
 // A pattern with no fixed bit is refused.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The find pattern reader, on a table of good and bad patterns in every
 // form, and the matcher with its variants against a plain search.
+#include "ByteText.h"
 #include "Matcher.h"
 #include "Search.h"
 #include "Pattern.h"
@@ -47,6 +48,12 @@ TEST(FindPattern, ReadsEveryFormAndSaysWhyNot)
         {"?? ??", Hex, false, {}, {}, "The pattern has no fixed bit"},
         {"%xxxxxxxx", Bits, false, {}, {}, "The pattern has no fixed bit"},
         {"  ; only a comment", Hex, false, {}, {}, "Type the bytes to find"},
+        // A directive reads its numbers as the assembler does, in either kind.
+        {"db $A9", Hex, false, {0xA9}, {0xFF}, ""},
+        {".byt $A9, 0", Bits, false, {0xA9, 0x00}, {0xFF, 0xFF}, ""},
+        {"Sprite:\n    .byte %00011000 ; $0620", Hex, false, {0x18}, {0xFF}, ""},
+        {".word $F000", Hex, false, {}, {}, ".word holds words, not bytes"},
+        {".byte 1\nlda #0", Hex, false, {}, {}, "Line 2: Hex bytes take two digits each: lda"},
         {"", Text, false, {}, {}, "Type the bytes to find"},
     };
     for (const ReadCase& c : cases) {
@@ -58,6 +65,32 @@ TEST(FindPattern, ReadsEveryFormAndSaysWhyNot)
             EXPECT_EQ(read.Value->Masks, c.masks) << c.text;
         } else {
             EXPECT_FALSE(read.Value.has_value()) << c.text;
+        }
+    }
+}
+
+// One reader for Find and Paste: the text Copy as source writes (with and
+// without labels), assembler source, C arrays and dumps give the same bytes
+// to both.
+TEST(FindPattern, ReadsSourceAndDumpsAsPasteDoes)
+{
+    for (const char* text : {
+             "Kernel:\n    .byte %10101001 ; $F000\nPlayerSprite:\n    .byte %00011000 ; $F004\n",
+             "/* Kernel: */\n    0xa9, /* F000 */\n    0x18, /* F004 */\n",
+             "Ship .byte %11111111\n    .byte $81,$ff\n",
+             "!byte $18\n!by 60\n!hex 183c\n",
+             "static const unsigned char s[] = { 0x18, 0x3C, 0x7E };",
+             "00000100: 183c 7eff dbdb ffff  .<~.....",
+             "00000100  18 3c 7e ff  |.<~.|",
+             "db $A9\n  dc.b 24, 60",
+         }) {
+        const ByteTextRead pasted = ReadByteText(text);
+        ASSERT_TRUE(pasted.Bytes) << text << ": " << pasted.Error;
+        for (const PatternKind kind : {PatternKind::Hex, PatternKind::Bits}) {
+            const PatternRead found = ReadPattern(text, kind, false);
+            ASSERT_TRUE(found.Value) << text << ": " << found.Error;
+            EXPECT_EQ(found.Value->Bytes, *pasted.Bytes) << text;
+            EXPECT_EQ(found.Value->Masks, std::vector<uint8_t>(pasted.Bytes->size(), 0xFF)) << text;
         }
     }
 }
