@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         names += (input[i] & 1 ? "Sprite_" : ".l") + std::to_string(i) + " = " + std::to_string(i) + "\n";
     rastelo::Labels labels = rastelo::Labels::Read(names);
     labels.Place(std::nullopt, static_cast<int32_t>(size));
-    for (const rastelo::Labels* named : {static_cast<const rastelo::Labels*>(nullptr), &labels})
+    const rastelo::Labels* withLabels = &labels;
+    for (const rastelo::Labels* named : {static_cast<const rastelo::Labels*>(nullptr), withLabels})
         for (const auto form : {rastelo::SourceForm::Assembler, rastelo::SourceForm::C}) {
             const std::string source = rastelo::SourceText(doc, view, false, static_cast<int32_t>(size), form, named);
             const rastelo::ByteTextRead read = rastelo::ReadByteText(source);

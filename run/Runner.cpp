@@ -79,11 +79,11 @@ std::optional<std::string> StartRun(const RunChoice& choice, const std::string& 
     if (!info.isFile() || !info.isExecutable())
         return CannotRunText(choice.Program, "Permission denied");
 
-    std::vector<std::string> words;
-    for (const QString& word : QProcess::splitCommand(QString::fromStdString(choice.Arguments)))
-        words.push_back(word.toStdString());
+    const auto words = SplitArguments(choice.Arguments);
+    if (!words)
+        return CannotRunText(choice.Program, "its arguments have a quote that is not closed");
     QStringList arguments;
-    for (const std::string& argument : RunArguments(words, file, QDir::currentPath().toStdString()))
+    for (const std::string& argument : RunArguments(*words, file, QDir::currentPath().toStdString()))
         arguments << QtPath(argument);
     QProcess process;
     process.setProgram(found);

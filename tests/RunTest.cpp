@@ -146,6 +146,32 @@ TEST_F(Run, AwkwardNamesArriveWholeAsOneArgument)
     EXPECT_EQ(*arguments, std::vector<std::string>{Dir.File("-odd.bin")});
 }
 
+TEST(RunArgumentsList, QuotesSplitAsAShellSplitsThemWithoutRunningOne)
+{
+    using Words = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        std::optional<Words> words;
+    };
+    for (const Case& c : {
+             Case{"--rom=%f -fullscreen", Words{"--rom=%f", "-fullscreen"}},
+             Case{"'my rom' %f", Words{"my rom", "%f"}},
+             Case{"\"my rom\" %f", Words{"my rom", "%f"}},
+             Case{"my\\ rom", Words{"my rom"}},
+             Case{"'a \"b\" c'", Words{"a \"b\" c"}},
+             Case{"\"it's \\\"x\\\"\"", Words{"it's \"x\""}},
+             Case{"\"\\n stays\"", Words{"\\n stays"}},
+             Case{"'$(touch x)' `y` $HOME", Words{"$(touch x)", "`y`", "$HOME"}},
+             Case{"--a='b c'd", Words{"--a=b cd"}},
+             Case{"''", Words{""}},
+             Case{"   ", Words{}},
+             Case{"'unclosed", std::nullopt},
+             Case{"\"unclosed", std::nullopt},
+             Case{"trailing\\", std::nullopt},
+         })
+        EXPECT_EQ(SplitArguments(c.line), c.words) << c.line;
+}
+
 TEST_F(Run, AProgramThatCannotStartSaysWhy)
 {
     StartOn("game.a26", {1, 2, 3});
