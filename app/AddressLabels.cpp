@@ -243,7 +243,7 @@ void AddressLabels::ChooseLabels()
     if (form_.Doc.BufferSize == 0)
         return;
     const auto chosen = form_.Boxes().OpenFileName(
-        "Label files (*.sym;*.lbl;*.labels)|*.sym;*.lbl;*.labels|Any file (*.*)|*.*", "", FolderOf(filePath_));
+        "Label files (*.sym;*.lbl;*.labels)|*.sym;*.lbl;*.labels|Any file (*.*)|*.*", "", FolderOf(filePath_), "Load labels");
     if (!chosen)
         return;
     loadLabels(*chosen, false);

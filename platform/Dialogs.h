@@ -31,9 +31,10 @@ public:
     // Error icon, OK, the platform's default caption.
     virtual void ShowInvalid(const std::string& text) = 0;
     // The chosen name, or nothing when cancelled. `filter` is in the
-    // "description|patterns|..." form; the open dialog starts in `folder`.
+    // "description|patterns|..." form; the open dialog starts in `folder`
+    // and is titled `title` ("Open" when empty).
     virtual std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
-                                                    const std::string& folder) = 0;
+                                                    const std::string& folder, const std::string& title = {}) = 0;
     virtual std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) = 0;
     // The "Export picture" dialog, whose filter entries name the forms a file
     // can take, entry `form` chosen at first; the chosen name and the index of

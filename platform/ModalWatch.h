@@ -40,10 +40,10 @@ public:
         inner_.ShowInvalid(text);
     }
     std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
-                                            const std::string& folder) override
+                                            const std::string& folder, const std::string& title = {}) override
     {
         opening_();
-        return inner_.OpenFileName(filter, name, folder);
+        return inner_.OpenFileName(filter, name, folder, title);
     }
     std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) override
     {

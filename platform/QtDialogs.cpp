@@ -20,9 +20,10 @@ namespace {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode mode, const std::string& filter,
-                                         const std::string& name, const std::string& folder = {})
+                                         const std::string& name, const std::string& folder = {},
+                                         const std::string& title = {})
 {
-    QFileDialog dialog(owner);
+    QFileDialog dialog(owner, q(title));
     if (!folder.empty())
         dialog.setDirectory(QtPath(folder));
     dialog.setAcceptMode(mode);
@@ -131,9 +132,9 @@ void QtDialogs::ShowInvalid(const std::string& text)
 }
 
 std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter, const std::string& name,
-                                                   const std::string& folder)
+                                                   const std::string& folder, const std::string& title)
 {
-    return runFileDialog(owner_, QFileDialog::AcceptOpen, filter, name, folder);
+    return runFileDialog(owner_, QFileDialog::AcceptOpen, filter, name, folder, title);
 }
 
 std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter, const std::string& name)

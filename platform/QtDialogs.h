@@ -35,7 +35,7 @@ public:
     int Choose(const std::string& caption, const std::string& text, const std::vector<std::string>& buttons) override;
     void ShowInvalid(const std::string& text) override;
     std::optional<std::string> OpenFileName(const std::string& filter, const std::string& name,
-                                            const std::string& folder) override;
+                                            const std::string& folder, const std::string& title = {}) override;
     std::optional<std::string> SaveFileName(const std::string& filter, const std::string& name) override;
     std::optional<std::pair<std::string, int>> ExportFileName(const std::string& filter, const std::string& name,
                                                               int form) override;

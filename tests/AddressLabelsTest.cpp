@@ -232,6 +232,10 @@ TEST_F(LabelsInWindow, TheMapBoxTakesDollarsAndRefusesAMapPastFFFFFFFF)
         box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
     Form->Addressmap1->trigger();
+    // The label file's dialog is titled for what it does.
+    Dialogs.OpenNames = {std::optional<std::string>(Sym)};
+    Form->Loadlabels1->trigger();
+    EXPECT_EQ(Dialogs.OpenTitles, std::vector<std::string>{"Load labels"});
     EXPECT_FALSE(okEnabled);
     EXPECT_TRUE(said.contains("would pass FFFFFFFF")) << said.toStdString();
     ASSERT_TRUE(Form->View.Map.has_value());

@@ -25,7 +25,7 @@ public:
     std::deque<int> Choices; // the index of the button chosen; none: the box closed
     std::deque<std::optional<std::string>> OpenNames;
     std::deque<std::optional<std::string>> SaveNames;
-    std::vector<std::string> OpenDefaults, OpenFolders, SaveDefaults, ExportDefaults;
+    std::vector<std::string> OpenDefaults, OpenFolders, OpenTitles, SaveDefaults, ExportDefaults;
     std::deque<std::optional<std::pair<std::string, int>>> ExportChoices; // name and form
     std::vector<int> ExportForms;                                         // the form offered first
     std::deque<std::optional<std::string>> InputTexts; // nothing: Cancel
@@ -58,8 +58,9 @@ public:
     }
     void ShowInvalid(const std::string& text) override { Invalids.push_back(text); }
     std::optional<std::string> OpenFileName(const std::string&, const std::string& name,
-                                            const std::string& folder) override
+                                            const std::string& folder, const std::string& title = {}) override
     {
+        OpenTitles.push_back(title);
         OpenDefaults.push_back(name);
         OpenFolders.push_back(folder);
         return take(OpenNames, std::optional<std::string>{});
