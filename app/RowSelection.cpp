@@ -135,7 +135,12 @@ void RowSelection::apply(const BlockResult& result)
     form_.Find().BytesChanging();
     ApplyChanges(form_.Doc.Bytes(), result.Changes, false);
     form_.StatusBarParts().BytesRestored(result.Changes);
-    form_.History.RecordStep(result.Changes);
+    // Undo puts back the rows selected before, redo the rows written.
+    const std::optional<RowBlock> before = selected_;
+    const RowBlock after = result.Selection;
+    form_.History.RecordStep(result.Changes, [this, before, after](bool undone) {
+        select(undone ? before : std::optional<RowBlock>(after));
+    });
     // The rows written stay selected and in sight.
     select(result.Selection);
     form_.ShowBytes(result.Selection.Low, result.Selection.High);

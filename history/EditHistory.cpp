@@ -11,8 +11,9 @@ namespace {
 // first redo, which QUndoStack runs on push, changes nothing.
 class StrokeCommand final : public QUndoCommand {
 public:
-    StrokeCommand(EditHistory& history, Document& doc, std::vector<ByteChange> changes)
-        : history_(history), doc_(doc), changes_(std::move(changes))
+    StrokeCommand(EditHistory& history, Document& doc, std::vector<ByteChange> changes,
+                  std::function<void(bool undone)> restored = {})
+        : history_(history), doc_(doc), changes_(std::move(changes)), restored_(std::move(restored))
     {
     }
     void undo() override { apply(true); }
@@ -29,11 +30,14 @@ private:
         ApplyChanges(doc_.Bytes(), changes_, undo);
         if (history_.Restored)
             history_.Restored(changes_);
+        if (restored_)
+            restored_(undo);
     }
 
     EditHistory& history_;
     Document& doc_;
     std::vector<ByteChange> changes_;
+    std::function<void(bool undone)> restored_;
     bool pushed_ = false;
 };
 
@@ -84,11 +88,11 @@ void EditHistory::EndStroke()
     stack_.push(new StrokeCommand(*this, doc_, stroke_.Finish()));
 }
 
-void EditHistory::RecordStep(std::vector<ByteChange> changes)
+void EditHistory::RecordStep(std::vector<ByteChange> changes, std::function<void(bool undone)> restored)
 {
     EndStroke();
     if (!changes.empty())
-        stack_.push(new StrokeCommand(*this, doc_, std::move(changes)));
+        stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
 }
 
 void EditHistory::Undo()

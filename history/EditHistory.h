@@ -26,7 +26,9 @@ public:
     void Record(int32_t offset, uint8_t before, uint8_t after);
     void EndStroke();
     // One step of changes already made to the buffer (a block command).
-    void RecordStep(std::vector<ByteChange> changes);
+    // `restored` runs after each undo (true) and redo (false) of the step,
+    // once its bytes are back: a block command puts back its selection.
+    void RecordStep(std::vector<ByteChange> changes, std::function<void(bool undone)> restored = {});
 
     void Undo();
     void Redo();

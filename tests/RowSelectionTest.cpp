@@ -178,5 +178,33 @@ TEST_F(SelectingRows, CopyAsSourceTakesTheSelection)
     EXPECT_EQ(text, expected);
 }
 
+// Undo and redo of a block command put back the rows it had selected, so
+// the next command works on the right rows.
+TEST_F(SelectingRows, UndoAndRedoOfABlockCommandRestoreItsSelection)
+{
+    const auto bytes = Counting(0x200);
+    StartWith(bytes);
+    Dialogs.InputTexts = {std::string("100")};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    Key(Qt::Key_R, Qt::ControlModifier);
+    DragRows(0, 0x17);
+    ASSERT_EQ(Form->Rows().Selected(), (RowBlock{0x100, 0x117}));
+    Key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(Form->Rows().Selected(), (RowBlock{0xFF, 0x116}));
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Bytes(), bytes);
+    EXPECT_EQ(Form->Rows().Selected(), (RowBlock{0x100, 0x117}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->text().contains("Rows 0100-0117"); }, 5000))
+        << Form->Status->text().toStdString();
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Form->Rows().Selected(), (RowBlock{0xFF, 0x116}));
+    // Undone again, the next command works on the rows first selected.
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    Key(Qt::Key_Delete);
+    const std::vector<uint8_t> after = Bytes();
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], i >= 0x100 && i <= 0x117 ? 0 : bytes[i]) << i;
+}
+
 } // namespace
 } // namespace rastelo::test
