@@ -52,9 +52,18 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 canvas.FillRect(geometry.Cell(s, j, r));
             }
             if (state.Hit && working[c] >= state.Hit->Offset && working[c] < state.Hit->Offset + state.Hit->Length) {
+                // The frame keeps inside the cells: the grid lines between
+                // them are painted by nothing else, and a frame drawn over
+                // them would stay there once the hit scrolls away.
                 canvas.SetBrush(clHit);
-                canvas.FrameRect({geometry.Cell(s, 0, r).Left, geometry.Cell(s, 0, r).Top, geometry.Cell(s, 7, r).Right,
-                                  geometry.Cell(s, 7, r).Bottom});
+                for (int32_t j = 0; j < 8; ++j) {
+                    const Rect cell = geometry.Cell(s, j, r);
+                    canvas.FillRect({cell.Left, cell.Top, cell.Right, cell.Top + 1});
+                    canvas.FillRect({cell.Left, cell.Bottom - 1, cell.Right, cell.Bottom});
+                }
+                const Rect first = geometry.Cell(s, 0, r), last = geometry.Cell(s, 7, r);
+                canvas.FillRect({first.Left, first.Top, first.Left + 1, first.Bottom});
+                canvas.FillRect({last.Right - 1, last.Top, last.Right, last.Bottom});
             }
             // The grid line under the row: blue where the next row goes on
             // from the file's other end, the background elsewhere, so that a

@@ -208,6 +208,46 @@ TEST_F(FindInWindow, ALongCountShowsProgressAndEndsWithTheBoxOrAnEdit)
     EXPECT_EQ(Bytes()[6], 0x80);
 }
 
+// The frame goes with the hit: once the hit is out of sight no pixel of the
+// frame's colour is left, on the cells or the grid lines between them.
+TEST_F(FindInWindow, NoDotOfTheFrameStaysOnceTheHitScrollsAway)
+{
+    StartOnCode();
+    FindBox* box = OpenBox("A9 00 85 02");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    ASSERT_EQ(Position(), 0x100);
+    auto framePixels = [&] {
+        const QImage& image = Form->Client->Pixels();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += (image.pixel(x, y) & 0xFFFFFFu) == clHit;
+        return count;
+    };
+    EXPECT_GT(framePixels(), 0);
+    QApplication::setActiveWindow(Form.get());
+    Key(Qt::Key_Home);
+    EXPECT_EQ(Position(), 0);
+    EXPECT_EQ(framePixels(), 0);
+}
+
+// A changed search starts after the hit framed now, as the box promises.
+TEST_F(FindInWindow, FindNextAfterANewPatternGoesOnFromTheHitShown)
+{
+    StartOnCode();
+    FindBox* box = OpenBox("A9 00 85 02");
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    ASSERT_EQ(Position(), 0x100);
+    box->MirroredBox->setChecked(true);
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    EXPECT_EQ(Position(), 0x800);
+    box->PatternField->setText("A9 00");
+    QTest::mouseClick(box->NextButton, Qt::LeftButton);
+    EXPECT_EQ(Position(), 0xC00) << "A9 00 mirrored is 95 00, at C00";
+}
+
 // A search of a large file runs on a worker: the window answers meanwhile,
 // the status bar shows how far it has come, and Esc, an edit or a new
 // search stops it. Backwards it finds what forwards does.
