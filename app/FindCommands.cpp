@@ -3,11 +3,14 @@
 
 #include "Geometry.h"
 #include "Overview.h"
+#include "OverviewModel.h"
 #include "Search.h"
 #include "StatusLine.h"
 #include "TForm1.h"
 
 #include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 
 namespace rastelo {
 
@@ -60,15 +63,40 @@ void FindCommands::ShowBox()
                 forgetCount();
             showNote();
         };
-        // Beside the main window, on its right.
+        // Beside the main window, where the overview is not.
         box_->adjustSize();
-        box_->move(form_.frameGeometry().topRight() + QPoint(8, 0));
+        placeBox();
     }
     box_->show();
     box_->raise();
     box_->activateWindow();
     box_->PatternField->setFocus();
     box_->PatternField->selectAll();
+}
+
+void FindCommands::placeBox()
+{
+    const QScreen* screen = form_.screen();
+    if (!box_ || !screen)
+        return;
+    auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+    std::optional<ScreenRect> overview;
+    if (form_.OverviewWindow->isVisible())
+        overview = rect(form_.OverviewWindow->frameGeometry());
+    const QSize size = box_->frameGeometry().size().expandedTo(box_->sizeHint());
+    const ScreenPoint place = BesidePlace(rect(form_.frameGeometry()), size.width(), size.height(),
+                                          rect(screen->availableGeometry()), overview);
+    box_->move(place.X, place.Y);
+}
+
+void FindCommands::OverviewShown()
+{
+    // The overview takes its place first; the box moves off it.
+    if (!box_ || !box_->isVisible())
+        return;
+    const QRect overview = form_.OverviewWindow->frameGeometry();
+    if (overview.intersects(box_->frameGeometry()))
+        placeBox();
 }
 
 void FindCommands::Repeat(bool forward)

@@ -30,6 +30,8 @@ public:
     // Esc: stops a search still running; true when there was one.
     bool StopSearch();
     bool Searching() const { return search_.Running(); }
+    // The overview came up: the box moves where it does not cover it.
+    void OverviewShown();
 
     std::optional<ByteSpan> Shown() const;
     FindBox* Box() const { return box_; }
@@ -39,6 +41,7 @@ private:
     void showNote();
     void forgetCount();
     void landed(const SearchStep& step);
+    void placeBox();
 
     TForm1& form_;
     FindBox* box_ = nullptr;

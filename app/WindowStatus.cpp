@@ -2,6 +2,7 @@
 #include "WindowStatus.h"
 
 #include "AddressLabels.h"
+#include "FindCommands.h"
 #include "Geometry.h"
 #include "Overview.h"
 #include "QtDialogs.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -30,7 +32,12 @@ WindowStatus::WindowStatus(TForm1& form)
             form.ScrollBar1Model.SetPosition(form.Flags().Descend ? form.Doc.BufferSize - 1 - offset : offset);
         });
     };
-    Map->VisibilityChanged = [&form](bool visible) { form.Overview1->SetChecked(visible); };
+    Map->VisibilityChanged = [&form](bool visible) {
+        form.Overview1->SetChecked(visible);
+        // Once the overview has its place, the Find box keeps off it.
+        if (visible)
+            QTimer::singleShot(0, &form, [&form] { form.Find().OverviewShown(); });
+    };
 }
 
 void WindowStatus::Update()

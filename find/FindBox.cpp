@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace rastelo {
 
 FindBox::FindBox(QWidget* owner) : QDialog(owner)
@@ -34,7 +36,8 @@ FindBox::FindBox(QWidget* owner) : QDialog(owner)
     message_->setObjectName(QStringLiteral("FindMessage"));
     message_->setWordWrap(true);
     NextButton = new QPushButton(QStringLiteral("Find &next"), this);
-    PreviousButton = new QPushButton(QStringLiteral("Find &previous"), this);
+    // Alt+P belongs to the pattern field.
+    PreviousButton = new QPushButton(QStringLiteral("Find pre&vious"), this);
     NextButton->setDefault(true);
 
     auto* fields = new QFormLayout;
@@ -50,6 +53,9 @@ FindBox::FindBox(QWidget* owner) : QDialog(owner)
     buttons->addWidget(PreviousButton);
     buttons->addWidget(NextButton);
     auto* layout = new QVBoxLayout(this);
+    // The box is as large as what it shows: a message that comes and goes
+    // leaves no blank row behind.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(fields);
     layout->addLayout(options);
     layout->addWidget(message_);
@@ -83,6 +89,10 @@ void FindBox::reread()
 {
     const auto kind = static_cast<PatternKind>(KindList->currentIndex());
     MatchCaseBox->setEnabled(kind == PatternKind::Text);
+    // An example of what each kind takes.
+    static const QString examples[] = {QStringLiteral("A9 00 85 02"), QStringLiteral("%01xx0010 %00111100"),
+                                       QStringLiteral("SCORE")};
+    PatternField->setPlaceholderText(examples[std::clamp(KindList->currentIndex(), 0, 2)]);
     const QString text = PatternField->text();
     current_.reset();
     QString why;

@@ -79,6 +79,32 @@ ScreenPoint OverviewPlace(const ScreenRect& mainFrame, int32_t width, int32_t he
     return {std::max(x, available.Left), std::max(y, available.Top)};
 }
 
+ScreenPoint BesidePlace(const ScreenRect& mainFrame, int32_t width, int32_t height, const ScreenRect& available,
+                        const std::optional<ScreenRect>& taken)
+{
+    constexpr int32_t Apart = 8;
+    auto fits = [&](ScreenPoint p) {
+        const bool onScreen = p.X >= available.Left && p.Y >= available.Top && p.X + width <= available.Right()
+            && p.Y + height <= available.Bottom();
+        const bool clear = !taken || p.X >= taken->Right() || p.X + width <= taken->Left || p.Y >= taken->Bottom()
+            || p.Y + height <= taken->Top;
+        return onScreen && clear;
+    };
+    const int32_t top = std::clamp(mainFrame.Top, available.Top, std::max(available.Top, available.Bottom() - height));
+    const ScreenPoint candidates[] = {
+        {mainFrame.Right() + Apart, top},
+        {mainFrame.Left - Apart - width, top},
+        {std::clamp(mainFrame.Left, available.Left, std::max(available.Left, available.Right() - width)),
+         mainFrame.Bottom() + Apart},
+        {std::clamp(mainFrame.Left, available.Left, std::max(available.Left, available.Right() - width)),
+         mainFrame.Top - Apart - height},
+    };
+    for (const ScreenPoint& p : candidates)
+        if (fits(p))
+            return p;
+    return {std::clamp(mainFrame.Right() + Apart, available.Left, std::max(available.Left, available.Right() - width)), top};
+}
+
 void OverviewModel::Build(std::span<const uint8_t> bytes, int32_t maxStrips)
 {
     size_ = static_cast<int32_t>(bytes.size());

@@ -61,5 +61,10 @@ struct ScreenPoint {
     friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 ScreenPoint OverviewPlace(const ScreenRect& mainFrame, int32_t width, int32_t height, const ScreenRect& available);
+// Where another window beside the main one goes (the Find box): right of
+// it, else left, else below, else above, the first place that fits the
+// screen and keeps off `taken` (the overview); else right, on the screen.
+ScreenPoint BesidePlace(const ScreenRect& mainFrame, int32_t width, int32_t height, const ScreenRect& available,
+                        const std::optional<ScreenRect>& taken);
 
 } // namespace rastelo

@@ -7,11 +7,15 @@
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <map>
 
 namespace rastelo::test {
 namespace {
@@ -246,6 +250,43 @@ TEST_F(FindInWindow, FindNextAfterANewPatternGoesOnFromTheHitShown)
     box->PatternField->setText("A9 00");
     QTest::mouseClick(box->NextButton, Qt::LeftButton);
     EXPECT_EQ(Position(), 0xC00) << "A9 00 mirrored is 95 00, at C00";
+}
+
+// The box's keys are its own, its example follows the kind, it keeps no
+// blank row, and the overview and the box stand apart.
+TEST_F(FindInWindow, TheBoxHasOneKeyALetterAnExampleAKindAndItsOwnPlace)
+{
+    StartOnCode();
+    FindBox* box = OpenBox("");
+    ASSERT_TRUE(box);
+    std::map<QChar, int> keys;
+    for (const QLabel* label : box->findChildren<QLabel*>())
+        if (const auto at = label->text().indexOf('&'); at >= 0)
+            ++keys[label->text().at(at + 1).toLower()];
+    for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
+        if (const auto at = button->text().indexOf('&'); at >= 0)
+            ++keys[button->text().at(at + 1).toLower()];
+    for (const auto& [key, count] : keys)
+        EXPECT_EQ(count, 1) << "Alt+" << QString(key).toStdString();
+    EXPECT_EQ(box->PatternField->placeholderText(), "A9 00 85 02");
+    box->KindList->setCurrentIndex(1);
+    EXPECT_TRUE(box->PatternField->placeholderText().startsWith('%'));
+    box->KindList->setCurrentIndex(2);
+    EXPECT_EQ(box->PatternField->placeholderText(), "SCORE");
+    box->KindList->setCurrentIndex(0);
+
+    const int height = box->sizeHint().height();
+    box->PatternField->setText("A9 0G");
+    EXPECT_GT(box->sizeHint().height(), height);
+    box->PatternField->setText("A9 00");
+    QApplication::processEvents();
+    EXPECT_EQ(box->height(), height) << "no blank row where the message was";
+
+    QApplication::setActiveWindow(Form.get());
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->OverviewWindow));
+    EXPECT_TRUE(Eventually([&] { return !Form->OverviewWindow->frameGeometry().intersects(box->frameGeometry()); }))
+        << "overview at " << Form->OverviewWindow->frameGeometry().x() << ", box at " << box->frameGeometry().x();
 }
 
 // A search of a large file runs on a worker: the window answers meanwhile,
