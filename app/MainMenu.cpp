@@ -105,7 +105,7 @@ void TForm1::createMenus()
     Goto1 = item("Goto1", "Goto address", QKeySequence(Qt::CTRL | Qt::Key_G), "Ctrl+G");
     Bitmode = item("Bitmode", "Toggle bit mode", QKeySequence(Qt::CTRL | Qt::Key_B), "Ctrl+B");
     Syncoffsets1 = item("Syncoffsets1", "Sync offsets", QKeySequence(Qt::CTRL | Qt::Key_Z), "Ctrl+Z");
-    Gotolabel1 = item("Gotolabel1", "Go to label...", QKeySequence(Qt::CTRL | Qt::Key_L), "Ctrl+L");
+    Gotolabel1 = item("Gotolabel1", "Goto label...", QKeySequence(Qt::CTRL | Qt::Key_L), "Ctrl+L");
     About1 = item("About1", "&About");
 
     for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1})

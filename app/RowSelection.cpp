@@ -73,7 +73,10 @@ void RowSelection::select(std::optional<RowBlock> block)
     selected_ = block;
     for (MenuItem* item : form_.BlockItems())
         item->setEnabled(selected_.has_value());
-    form_.Status->SetSelection(selected_ ? QString::fromStdString(SelectionText(*selected_, form_.Doc.AddressFormat))
+    auto shown = [this](int32_t offset) {
+        return MarginText(form_.View, form_.Doc.BufferSize, form_.Doc.AddressFormat, offset);
+    };
+    form_.Status->SetSelection(selected_ ? QString::fromStdString(SelectionText(*selected_, shown))
                                          : QString());
     if (changed && form_.OnPaint)
         form_.RepaintDirect();

@@ -748,8 +748,9 @@ void TForm1::Goto1Click(MenuItem* /*sender*/)
     const int32_t current = descend ? Doc.BufferSize - 1 - position : position;
     // With an address map the box takes what the margin shows.
     const int32_t top = ByteOffsetAt(View, descend, Doc.BufferSize, View.SelectedColumn, 0);
+    // With a map the box speaks of addresses; without one it is as it always was.
     const std::string answer = dialogs_.InputBox(
-        "Goto", "Goto offset (Hex):",
+        "Goto", View.Map ? "Goto address (Hex):" : "Goto offset (Hex):",
         View.Map ? MarginText(View, Doc.BufferSize, Doc.AddressFormat, top) : FormatAddress(Doc.AddressFormat, current));
     const int32_t offset = View.Map ? labels_->OffsetOfShown(answer).value_or(-1) : ParseHexOffset(answer);
     if (offset >= 0 && offset < Doc.BufferSize)

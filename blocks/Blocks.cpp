@@ -123,8 +123,12 @@ BlockResult PasteBytes(std::span<const uint8_t> bytes, int32_t first, const std:
 
 std::string SelectionText(RowBlock block, const std::string& addressFormat)
 {
-    return "Rows " + FormatAddress(addressFormat, block.Low) + "-" + FormatAddress(addressFormat, block.High) + ", "
-        + plural(block.Length(), "byte", "bytes");
+    return SelectionText(block, [&](int32_t offset) { return FormatAddress(addressFormat, offset); });
+}
+
+std::string SelectionText(RowBlock block, const std::function<std::string(int32_t)>& position)
+{
+    return "Rows " + position(block.Low) + "-" + position(block.High) + ", " + plural(block.Length(), "byte", "bytes");
 }
 
 } // namespace rastelo

@@ -4,6 +4,7 @@
 #include "ByteChanges.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,5 +61,8 @@ BlockResult PasteBytes(std::span<const uint8_t> bytes, int32_t first, const std:
 
 // The status bar's word on a selection: "Rows 0100-010F, 16 bytes".
 std::string SelectionText(RowBlock block, const std::string& addressFormat);
+// The same with each end shown as the margin shows positions ("Rows
+// F100-F10F, 16 bytes" with an address map).
+std::string SelectionText(RowBlock block, const std::function<std::string(int32_t)>& position);
 
 } // namespace rastelo

@@ -87,6 +87,11 @@ std::optional<int32_t> OffsetOfMapped(const AddressMap& map, int32_t fileSize, s
         bank = *b;
         text = text.substr(colon + 1);
     }
+    // The address as assemblers write it too: $F000, 0xF000.
+    if (text.starts_with('$'))
+        text.remove_prefix(1);
+    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
     const auto address = readHex(text);
     if (!address || *address < map.Origin)
         return std::nullopt;

@@ -36,8 +36,8 @@ bool ShowsBanks(const AddressMap& map, int32_t fileSize);
 // passes FFFF.
 std::string MappedText(const AddressMap& map, int32_t fileSize, int32_t offset);
 
-// The byte that a typed address (hex digits, "bank:address" with banks)
-// names, or nothing when it names none.
+// The byte that a typed address (hex digits, with or without $ or 0x;
+// "bank:address" with banks) names, or nothing when it names none.
 std::optional<int32_t> OffsetOfMapped(const AddressMap& map, int32_t fileSize, std::string_view text);
 
 // Every offset where an address falls: one a bank.

@@ -42,7 +42,9 @@ std::string ColumnsText(const Document& doc, const ViewSettings& view, const Vie
         return text;
     for (int32_t s = 0; s < view.ByteWidth; ++s) {
         const int32_t c = DataColumn(s, view.ByteWidth, flags.Mirror);
-        const std::string top = FormatAddress(doc.AddressFormat, ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, 0));
+        // In the margin's form: addresses where a map is on.
+        const std::string top =
+            MarginText(view, doc.BufferSize, doc.AddressFormat, ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, 0));
         if (!text.empty())
             text += ' ';
         text += c == view.SelectedColumn ? "[" + top + "]" : top;

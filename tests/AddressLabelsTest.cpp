@@ -130,11 +130,23 @@ TEST_F(LabelsInWindow, MarksNamesGoToAndCopyAsSourceSpeakTheSourcesLanguage)
     Dialogs.InputTexts = {std::string("F010"), std::string("E000"), std::string("1:F000")};
     Key(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(Position(), 0x10);
-    EXPECT_EQ(Dialogs.InputPrompts.back(), "Goto|Goto offset (Hex):|F004");
+    EXPECT_EQ(Dialogs.InputPrompts.back(), "Goto|Goto address (Hex):|F004");
     Key(Qt::Key_G, Qt::ControlModifier);
     Key(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(Dialogs.Invalids, (std::vector<std::string>{"Invalid offset.", "Invalid offset."}));
     EXPECT_EQ(Position(), 0x10);
+    // As assemblers write addresses too; the status bar's column tops and
+    // the selected rows speak in addresses as the margin does.
+    Dialogs.InputTexts = {std::string("$F020")};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Position(), 0x20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("[F020]"); }, 5000))
+        << Form->Status->FullText().toStdString();
+    Key(Qt::Key_R, Qt::ControlModifier);
+    QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 3, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("Rows F021-F021, 1 byte"); }, 5000))
+        << Form->Status->FullText().toStdString();
+    Key(Qt::Key_R, Qt::ControlModifier);
 
     // The overview marks both labels, right of the strip.
     Key(Qt::Key_F2);

@@ -92,10 +92,12 @@ TEST(AddressMaps, OffsetsAndAddressesBothWays)
         EXPECT_EQ(OffsetOfMapped(c.map, c.size, c.text), c.offset) << c.text;
     }
     const AddressMap banks{0xF000, 4096};
-    for (const char* refused : {"", "EFFF", "2:F000", "1:", ":F000", "F00G", "$F000", "1:10000", "123456789"})
+    for (const char* refused : {"", "EFFF", "2:F000", "1:", ":F000", "F00G", "$", "0x", "$$F000", "1:10000", "123456789"})
         EXPECT_EQ(OffsetOfMapped(banks, 8192, refused), std::nullopt) << refused;
     EXPECT_EQ(OffsetOfMapped({0xF000, 0}, 4096, "1:F000"), std::nullopt) << "no banks to name";
     EXPECT_EQ(OffsetOfMapped(banks, 8192, "f3a0"), 0x3A0) << "lower case, bank 0 by default";
+    EXPECT_EQ(OffsetOfMapped(banks, 8192, "$F100"), 0x100);
+    EXPECT_EQ(OffsetOfMapped(banks, 8192, "1:0xF100"), 0x1100);
 }
 
 // Labels in banks are kept once: their places in every bank are worked out

@@ -372,7 +372,7 @@ TEST_F(Startup, TheMenuTable)
         {"Goto1", "Goto address", "&Goto address", "Ctrl+G", false, false},
         {"Bitmode", "Toggle bit mode", "&Toggle bit mode", "Ctrl+B", false, true},
         {"Syncoffsets1", "Sync offsets", "&Sync offsets", "Ctrl+Z", false, false},
-        {"Gotolabel1", "Go to label...", "G&o to label...", "Ctrl+L", false, false},
+        {"Gotolabel1", "Goto label...", "G&oto label...", "Ctrl+L", false, false},
         {"About1", "&About", "&About", "", false, true},
     };
     for (const MenuRow& row : rows) {
