@@ -340,7 +340,7 @@ void AddressLabels::GoToLabel()
         return;
     QDialog box(&form_);
     box.setObjectName(QStringLiteral("GoToLabelBox"));
-    box.setWindowTitle(QStringLiteral("Go to label"));
+    box.setWindowTitle(QStringLiteral("Goto label"));
     auto* name = new QLineEdit(&box);
     name->setObjectName(QStringLiteral("LabelName"));
     // The list filters as one types: any part of the name, in any case. The

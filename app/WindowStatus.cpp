@@ -49,8 +49,7 @@ void WindowStatus::Update()
     Line->SetRest(QString::fromStdString(ColumnsText(doc, form_.View, form_.Flags())), doc.Modified);
     const QString saveName =
         doc.BufferSize ? QFileInfo(QtPath(form_.OpenDialog1.FileName)).absoluteFilePath() : QString();
-    if (Line->toolTip() != saveName)
-        Line->setToolTip(saveName);
+    Line->SetSaveName(saveName);
 }
 
 void WindowStatus::PointerAt(std::optional<QPoint> pointer)

@@ -13,8 +13,17 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
     redraw_.setInterval(30);
     // The label holds the whole line as its text, which it does not draw
     // itself, so that a screen reader reads what is shown.
+    // Its tooltip holds the whole line too, however narrow the window that
+    // cuts it, and under it the name Save writes to.
     connect(&redraw_, &QTimer::timeout, this, [this] {
         setText(FullText());
+        QStringList lines;
+        for (const QString& line : {text(), saveName_})
+            if (!line.isEmpty())
+                lines << line;
+        const QString tip = lines.join(QLatin1Char('\n'));
+        if (toolTip() != tip)
+            setToolTip(tip);
         update();
     });
 }
@@ -35,6 +44,14 @@ void StatusLine::SetRest(const QString& columns, bool modified)
     if (rest == rest_)
         return;
     rest_ = rest;
+    changed();
+}
+
+void StatusLine::SetSaveName(const QString& name)
+{
+    if (name == saveName_)
+        return;
+    saveName_ = name;
     changed();
 }
 

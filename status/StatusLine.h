@@ -20,6 +20,8 @@ public:
     void SetNote(const QString& note);
     // The rows selected, after the note; empty for none.
     void SetSelection(const QString& selection);
+    // The name Save writes to, shown in the tooltip under the whole line.
+    void SetSaveName(const QString& name);
     QString FullText() const;
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
@@ -29,7 +31,7 @@ protected:
 private:
     void changed();
 
-    QString pointer_, note_, selection_, rest_;
+    QString pointer_, note_, selection_, rest_, saveName_;
     // The line is redrawn at most this often however fast the pointer moves.
     QTimer redraw_;
 };

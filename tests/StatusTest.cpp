@@ -75,10 +75,13 @@ TEST_F(Status, ColumnsModifiedAndTheNameSaveWritesTo)
     EXPECT_EQ(Form->Status->FullText().toStdString(), "0000 [0001] 0000");
     QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(2, 0, 0));
     EXPECT_NE(Form->Status->FullText().indexOf(QStringLiteral("Modified")), -1);
-    EXPECT_EQ(Form->Status->toolTip().toStdString(), Path);
+    // The tooltip: the whole line, then the name Save writes to.
+    auto tip = [&] { return Form->Status->toolTip().toStdString(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip() == Form->Status->FullText().toStdString() + "\n" + Path; }, 5000))
+        << tip();
     Dialogs.SaveNames = {Dir.File("copy.bin")};
     Form->Saveas1->trigger();
-    EXPECT_EQ(Form->Status->toolTip().toStdString(), Dir.File("copy.bin"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip().ends_with("\n" + Dir.File("copy.bin")); }, 5000)) << tip();
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - copy.bin")) << "the caption names what Save writes";
     EXPECT_EQ(Form->Status->FullText().indexOf(QStringLiteral("Modified")), -1);
 }
