@@ -234,9 +234,9 @@ void TForm1::createMenus()
     };
     for (const auto& [menuItem, command] : blockCommands)
         run(menuItem, [this, command] { rows_->Run(command); });
-    run(Zoomin1, [this] { SetZoom(ZoomIn(View.Zoom)); });
-    run(Zoomout1, [this] { SetZoom(ZoomOut(View.Zoom)); });
-    run(Actualsize1, [this] { SetZoom(1); });
+    run(Zoomin1, [this] { ZoomTo(ZoomIn(View.Zoom)); });
+    run(Zoomout1, [this] { ZoomTo(ZoomOut(View.Zoom)); });
+    run(Actualsize1, [this] { ZoomTo(1); });
     run(Statusbar1, [this] { status_->ToggleBar(); });
     run(Overview1, [this] { status_->ToggleOverview(); });
 }

@@ -21,6 +21,7 @@
 #include "RecentFiles.h"
 #include "RowSelection.h"
 #include "SaveQuestions.h"
+#include "StatusLine.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
 #include "WindowStatus.h"
@@ -385,8 +386,22 @@ void TForm1::setOuterWidth(int32_t width)
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     const int frame = frameGeometry().width() - geometry().width();
-    if (this->width() + frame != width)
-        resize(width - frame, height());
+    // One request for both sides: a zoom asks for rows as well, and a
+    // window resized twice before it answers keeps only the last request.
+    const int tall = heightWanted_.value_or(height());
+    if (this->width() + frame != width || tall != height())
+        resize(width - frame, tall);
+    // A window that grew past the screen's edge moves back onto it.
+    const QRect area = availableArea();
+    const QRect outer(frameGeometry().topLeft(),
+                      QSize(width, tall + frameGeometry().height() - geometry().height()));
+    QPoint at = outer.topLeft();
+    if (outer.right() > area.right())
+        at.setX(std::max(area.left(), area.right() + 1 - outer.width()));
+    if (outer.bottom() > area.bottom())
+        at.setY(std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (at != outer.topLeft())
+        move(at);
 }
 
 void TForm1::FormResize()
@@ -403,16 +418,57 @@ void TForm1::Stretch1Click(MenuItem* /*sender*/)
 {
     Stretch1->SetChecked(!Stretch1->Checked());
     View.CellWidth = Stretch1->Checked() ? View.CellWidth * 2 : View.CellWidth / 2;
+    fitZoomToScreen();
     RunResizeProcedure();
 }
 
 void TForm1::SetZoom(int32_t zoom)
 {
+    const int32_t rows = VisibleRows();
     ApplyZoom(View, zoom, Stretch1->Checked());
     StoreZoom(View.Zoom);
     Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
     Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
+    // As many rows as before, where the screen has the room.
+    if (OnResize && rows > VisibleRows() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const int grow = rows * View.RowHeight - ClientHeight();
+        const int outer = frameGeometry().height() - height();
+        heightWanted_ = std::min(height() + grow, availableArea().height() - outer);
+    }
     RunResizeProcedure();
+    heightWanted_.reset();
+}
+
+QRect TForm1::availableArea() const
+{
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+}
+
+void TForm1::ZoomTo(int32_t zoom)
+{
+    zoom = ValidZoom(zoom);
+    const int32_t wide = FittedWidthAt(View, zoom, Stretch1->Checked(), Doc.MarginWidth);
+    if (zoom > View.Zoom && zoom > 1 && wide > availableArea().width()) {
+        Status->SetNote(QStringLiteral("Zoom %1 does not fit: the window would be %2 pixels wide, the screen has %3")
+                            .arg(zoom)
+                            .arg(wide)
+                            .arg(availableArea().width()));
+        return;
+    }
+    SetZoom(zoom);
+}
+
+void TForm1::fitZoomToScreen()
+{
+    if (View.Zoom <= 1)
+        return;
+    const int32_t fitting =
+        LargestFittingZoom(View, View.Zoom, Stretch1->Checked(), Doc.MarginWidth, availableArea().width());
+    if (fitting == View.Zoom)
+        return;
+    SetZoom(fitting);
+    Status->SetNote(QStringLiteral("Zoom lowered to %1 to fit the screen").arg(fitting));
 }
 
 QFont TForm1::shownFont() const { return ZoomedFont(gridFont_, View.Zoom); }
@@ -487,6 +543,7 @@ void TForm1::N1Click(MenuItem* sender)
     sender->SetChecked(true);
     rows_->Forget();
     SetByteWidth(View, sender->Tag);
+    fitZoomToScreen();
     RunResizeProcedure();
 }
 
@@ -496,6 +553,7 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
     CycleByteWidth(View);
     if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
         item->SetChecked(true);
+    fitZoomToScreen();
     RunResizeProcedure();
 }
 

@@ -119,8 +119,12 @@ public:
     // Brings the bytes from low to high into sight unless one shows already,
     // then repaints.
     void ShowBytes(int32_t low, int32_t high);
-    // Sets the zoom (one of its steps), remembers it and fits the window.
+    // Sets the zoom (one of its steps), remembers it and fits the window,
+    // keeping at least as many rows in sight as the screen allows.
     void SetZoom(int32_t zoom);
+    // Zoom in, Zoom out, Actual size: a step whose window would not fit the
+    // screen is refused, saying why.
+    void ZoomTo(int32_t zoom);
 
     void ResetDocument();
     void LoadFile();
@@ -196,6 +200,10 @@ private:
     // that an unfinished save left behind.
     void offerLeftoverCopies(const std::string& path);
     void setOuterWidth(int32_t width);
+    // After a change of columns or Stretch: above zoom 1, a window that
+    // would not fit the screen takes the largest zoom that fits.
+    void fitZoomToScreen();
+    QRect availableArea() const;
     // The margin's font at the zoom.
     QFont shownFont() const;
     void openExisting(const std::string& name);
@@ -212,6 +220,8 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
     bool initialSizePending_ = true;
+    // The height a zoom asks for along with the fitted width.
+    std::optional<int> heightWanted_;
     OutsideChanges outside_;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;

@@ -121,7 +121,8 @@ TEST_F(Zooming, AClickChangesTheBitUnderThePointerAndPageDownMovesAZoomedPage)
     EXPECT_EQ(Bytes()[4], 0x04);
     EXPECT_EQ(ShownByte(0, 4), 0x04);
     const int rows = Form->VisibleRows();
-    EXPECT_EQ(rows, 310 / 34);
+    EXPECT_EQ(rows, Form->ClientHeight() / 34);
+    EXPECT_GT(rows, 310 / 34) << "the window grew to keep its rows in sight";
     Key(Qt::Key_PageDown);
     EXPECT_EQ(Position(), rows);
     // The status bar names the byte under the pointer at the zoom.
@@ -171,6 +172,42 @@ TEST_F(Zooming, ALineMarksWhereAColumnGoesOnFromTheFilesStart)
     Form->SetZoom(6);
     for (int r = 0; r + 1 < Form->VisibleRows(); ++r)
         EXPECT_TRUE(WrapLineUnder(0, r)) << "row " << r;
+}
+
+// Zoom keeps the window on the screen: a step that cannot fit is refused
+// with the reason, a change of columns that would not fit lowers the zoom,
+// and the window moves back onto the screen when it grows.
+TEST_F(Zooming, TheWindowFitsTheScreenAtEveryZoom)
+{
+    StartWith(Counting(0x400));
+    const QRect area = Form->screen()->availableGeometry();
+    auto onScreen = [&] {
+        QApplication::processEvents();
+        return area.contains(Form->frameGeometry());
+    };
+    for (int i = 0; i < 6; ++i)
+        Key(Qt::Key_Equal, Qt::ControlModifier);
+    const int32_t reached = Form->View.Zoom;
+    EXPECT_LT(reached, 8) << "a screen of " << area.width() << " pixels has no room for zoom 8";
+    EXPECT_LE(FittedWidthAt(Form->View, reached, false, Form->Doc.MarginWidth), area.width());
+    EXPECT_TRUE(Form->Status->FullText().contains(QString("Zoom %1 does not fit").arg(ZoomIn(reached))))
+        << Form->Status->FullText().toStdString();
+    EXPECT_TRUE(onScreen());
+
+    // Six columns at this zoom cannot fit: the zoom goes down and says so.
+    Form->N6->trigger();
+    EXPECT_LT(Form->View.Zoom, reached);
+    EXPECT_LE(FittedWidthAt(Form->View, Form->View.Zoom, false, Form->Doc.MarginWidth), area.width());
+    EXPECT_TRUE(Form->Status->FullText().contains(QString("Zoom lowered to %1").arg(Form->View.Zoom)))
+        << Form->Status->FullText().toStdString();
+    EXPECT_TRUE(onScreen());
+
+    // At zoom 1 the widths are as they always were.
+    Key(Qt::Key_0, Qt::ControlModifier);
+    Form->N6->trigger();
+    Key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(Form->View.Zoom, 1);
+    EXPECT_EQ(Form->View.ByteWidth, 6);
 }
 
 } // namespace

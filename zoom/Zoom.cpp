@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Zoom.h"
 
+#include "Geometry.h"
+
 #include <algorithm>
 
 namespace rastelo {
@@ -31,6 +33,23 @@ void ApplyZoom(ViewSettings& view, int32_t zoom, bool stretch)
     view.Zoom = ValidZoom(zoom);
     view.CellWidth = BaseCellWidth * view.Zoom * (stretch ? 2 : 1);
     view.RowHeight = BaseCellHeight * view.Zoom + 1;
+}
+
+int32_t FittedWidthAt(const ViewSettings& view, int32_t zoom, bool stretch, int32_t marginWidth)
+{
+    ViewSettings zoomed = view;
+    ApplyZoom(zoomed, zoom, stretch);
+    return FittedOuterWidth(zoomed.ByteWidth, zoomed.CellWidth, ShownMarginWidth(zoomed, marginWidth));
+}
+
+int32_t LargestFittingZoom(const ViewSettings& view, int32_t wanted, bool stretch, int32_t marginWidth,
+                           int32_t available)
+{
+    int32_t best = ZoomSteps.front();
+    for (const int32_t step : ZoomSteps)
+        if (step <= wanted && FittedWidthAt(view, step, stretch, marginWidth) <= available)
+            best = step;
+    return best;
 }
 
 } // namespace rastelo

@@ -22,4 +22,12 @@ int32_t ValidZoom(int32_t zoom);
 // (twice that again with Stretch) and as high, the grid lines one pixel.
 void ApplyZoom(ViewSettings& view, int32_t zoom, bool stretch);
 
+// The outer width of the fitted window at a zoom, for a view's columns and
+// Stretch and a margin of `marginWidth` at zoom 1.
+int32_t FittedWidthAt(const ViewSettings& view, int32_t zoom, bool stretch, int32_t marginWidth);
+// The largest step up to `wanted` whose fitted window is no wider than
+// `available`; 1 when none is.
+int32_t LargestFittingZoom(const ViewSettings& view, int32_t wanted, bool stretch, int32_t marginWidth,
+                           int32_t available);
+
 } // namespace rastelo
