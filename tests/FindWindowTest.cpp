@@ -260,12 +260,14 @@ TEST_F(FindInWindow, TheBoxHasOneKeyALetterAnExampleAKindAndItsOwnPlace)
     FindBox* box = OpenBox("");
     ASSERT_TRUE(box);
     std::map<QChar, int> keys;
+    auto count = [&](const QString& text) {
+        if (const auto at = text.indexOf('&'); at >= 0)
+            ++keys[text.at(at + 1).toLower()];
+    };
     for (const QLabel* label : box->findChildren<QLabel*>())
-        if (const auto at = label->text().indexOf('&'); at >= 0)
-            ++keys[label->text().at(at + 1).toLower()];
+        count(label->text());
     for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
-        if (const auto at = button->text().indexOf('&'); at >= 0)
-            ++keys[button->text().at(at + 1).toLower()];
+        count(button->text());
     for (const auto& [key, count] : keys)
         EXPECT_EQ(count, 1) << "Alt+" << QString(key).toStdString();
     EXPECT_EQ(box->PatternField->placeholderText(), "A9 00 85 02");
