@@ -47,7 +47,6 @@ FindCommands::~FindCommands()
     count_.Changed = nullptr;
     if (box_) {
         box_->Closed = nullptr;
-        box_->Edited = nullptr;
     }
 }
 

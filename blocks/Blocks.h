@@ -17,7 +17,6 @@ namespace rastelo {
 struct RowBlock {
     int32_t Low = 0, High = 0;
     int32_t Length() const { return High - Low + 1; }
-    bool Contains(int32_t offset) const { return offset >= Low && offset <= High; }
     friend bool operator==(const RowBlock&, const RowBlock&) = default;
 };
 

@@ -122,8 +122,6 @@ void FindBox::reread()
     message_->setVisible(!why.isEmpty());
     NextButton->setEnabled(current_.has_value());
     PreviousButton->setEnabled(current_.has_value());
-    if (Edited)
-        Edited();
 }
 
 void FindBox::hideEvent(QHideEvent* event)

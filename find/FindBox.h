@@ -35,8 +35,6 @@ public:
 
     // Find next (true) or Find previous (false) pressed.
     std::function<void(bool forward)> Requested;
-    // The pattern or its options changed.
-    std::function<void()> Edited;
     // The box was closed.
     std::function<void()> Closed;
 

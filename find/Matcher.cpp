@@ -27,8 +27,6 @@ void valuesOf(uint8_t value, uint8_t mask, std::array<bool, 256>& into)
             into[static_cast<size_t>(v)] = true;
 }
 
-constexpr int64_t ProgressStep = int64_t{16} << 20;
-
 // A scan looks at its cancel flag and reports its progress once a chunk:
 // a millisecond or so of work, even where every page is read for the first time.
 constexpr int64_t ScanChunk = int64_t{1} << 20;
@@ -296,28 +294,6 @@ std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bo
         chunk = std::min(chunk * 2, ScanChunk);
     }
     return std::nullopt;
-}
-
-std::vector<Hit> Matcher::All(std::span<const uint8_t> data, const std::atomic<bool>* cancel,
-                              const std::function<void(int64_t)>& progress) const
-{
-    std::vector<Hit> hits;
-    int64_t reported = 0;
-    for (int64_t at = 0;;) {
-        const auto hit = Next(data, at, true);
-        const int64_t reached = hit ? hit->Offset : static_cast<int64_t>(data.size());
-        if (reached - reported >= ProgressStep) {
-            if (cancel && cancel->load(std::memory_order_relaxed))
-                return hits;
-            if (progress)
-                progress(reached);
-            reported = reached;
-        }
-        if (!hit)
-            return hits;
-        hits.push_back(*hit);
-        at = hit->Offset + 1;
-    }
 }
 
 } // namespace rastelo

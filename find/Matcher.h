@@ -53,10 +53,6 @@ public:
     // scan as fast; a cancelled scan finds nothing.
     std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward,
                             ScanControl* control = nullptr) const;
-    // Every hit's start, in order; stops early (returning what it has) when
-    // `cancel` is set. `progress` gets the bytes looked at so far.
-    std::vector<Hit> All(std::span<const uint8_t> data, const std::atomic<bool>* cancel = nullptr,
-                         const std::function<void(int64_t)>& progress = {}) const;
 
 private:
     struct Form {

@@ -31,12 +31,6 @@ SearchStep SearchOnce(const Matcher& matcher, std::span<const uint8_t> data, std
 // clamps it, so a hit near the end shows in the last rows instead.
 int32_t PositionForHit(const Hit& hit, size_t length, int32_t bufferSize, bool descend);
 
-// Whether the byte at `offset` belongs to a hit of `length` bytes.
-constexpr bool InHit(const Hit& hit, size_t length, int64_t offset)
-{
-    return offset >= hit.Offset && offset < hit.Offset + static_cast<int64_t>(length);
-}
-
 // Every hit in a file: how many, and where the first MaxOffsets of them
 // start, in order. A file of 2 GiB may hold two thousand million hits of a
 // one-byte pattern; only their number is kept beyond that.

@@ -90,17 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         std::abort();
     if (hit && !plainMatch(data, dataSize, static_cast<size_t>(hit->Offset), pattern, hit->Form))
         std::abort();
-    // Wrapping: the search from the start finds the first hit of all.
-    const auto all = matcher.All({data, dataSize});
-    const auto first = matcher.Next({data, dataSize}, 0, true);
-    if (all.empty() != !first.has_value() || (first && all.front().Offset != first->Offset))
-        std::abort();
-
     // Every start, plainly; the count keeps them all.
     std::vector<int64_t> starts;
     for (size_t at = 0; at < dataSize; ++at)
         if (anyForm(data, dataSize, at, pattern, variants))
             starts.push_back(static_cast<int64_t>(at));
+    // Wrapping: the search from the start finds the first hit of all.
+    const auto first = matcher.Next({data, dataSize}, 0, true);
+    if (starts.empty() != !first.has_value() || (first && starts.front() != first->Offset))
+        std::abort();
     const rastelo::HitTally tally = rastelo::CountHits(matcher, {data, dataSize});
     if (tally.Total != static_cast<int64_t>(starts.size())
         || !std::equal(starts.begin(), starts.end(), tally.Offsets.begin(), tally.Offsets.end()))

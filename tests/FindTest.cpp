@@ -95,6 +95,15 @@ TEST(FindPattern, ReadsSourceAndDumpsAsPasteDoes)
     }
 }
 
+// Every hit's start, in order, one Next after another.
+std::vector<Hit> AllHits(const Matcher& matcher, std::span<const uint8_t> data)
+{
+    std::vector<Hit> hits;
+    for (auto hit = matcher.Next(data, 0, true); hit; hit = matcher.Next(data, hit->Offset + 1, true))
+        hits.push_back(*hit);
+    return hits;
+}
+
 uint8_t Reversed(uint8_t b)
 {
     uint8_t r = 0;
@@ -151,7 +160,7 @@ TEST(FindMatcher, FindsWhatAPlainSearchFindsWithEveryVariant)
                 }
             }
         std::vector<int64_t> found;
-        for (const Hit& hit : matcher.All(data)) {
+        for (const Hit& hit : AllHits(matcher, data)) {
             found.push_back(hit.Offset);
             EXPECT_TRUE(PlainMatch(data, static_cast<size_t>(hit.Offset), p, hit.Form)) << "round " << round;
         }
@@ -240,7 +249,7 @@ TEST(FindMatcher, NamesTheFormThatMatched)
     const std::vector<uint8_t> data = {0x00, 0x18, 0x3C, 0x00, 0x3C, 0x18, 0x00, 0xE7, 0xC3};
     const Pattern sprite{{0x18, 0x3C}, {0xFF, 0xFF}};
     const Matcher upsideDown(sprite, {false, true, true});
-    const auto hits = upsideDown.All(data);
+    const auto hits = AllHits(upsideDown, data);
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0], (Hit{1, 0}));
     EXPECT_EQ(hits[1], (Hit{4, UpsideDownForm}));
