@@ -416,7 +416,7 @@ void AddressLabels::GoToLabel()
     if (box.result() != QDialog::Accepted || !target)
         return;
     // Like go-to: the selected column moves through the scroll bar.
-    form_.ScrollBar1Model.SetPosition(form_.Flags().Descend ? form_.Doc.BufferSize - 1 - *target : *target);
+    form_.ScrollTo(*target);
 }
 
 } // namespace rastelo

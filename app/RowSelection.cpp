@@ -161,7 +161,7 @@ void RowSelection::CopySource(SourceForm form)
     ViewSettings view = form_.View;
     const bool descend = form_.Flags().Descend;
     view.ColumnOffsets[static_cast<size_t>(view.SelectedColumn)] =
-        descend ? form_.Doc.BufferSize - 1 - selected_->High : selected_->Low;
+        PositionOfOffset(descend ? selected_->High : selected_->Low, form_.Doc.BufferSize, descend);
     rastelo::CopySource({form_.Doc, view, form_.Flags(), selected_->Length(), form_.Client->Pixels(),
                          form_.Addresses().Marks()},
                         form);

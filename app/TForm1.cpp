@@ -320,13 +320,18 @@ void TForm1::Redo1Click(MenuItem* /*sender*/)
     History.Redo();
 }
 
+void TForm1::ScrollTo(int32_t offset)
+{
+    ScrollBar1Model.SetPosition(PositionOfOffset(offset, Doc.BufferSize, Flags().Descend));
+}
+
 void TForm1::ShowBytes(int32_t low, int32_t high)
 {
     const bool descend = Flags().Descend;
     const auto shown = ShownOffsets(View, descend, Doc.BufferSize, VisibleRows());
     const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
     if (!inSight)
-        ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - high : low);
+        ScrollTo(descend ? high : low);
     RepaintDirect();
 }
 
@@ -335,8 +340,7 @@ void TForm1::showRestored(std::span<const ByteChange> changes)
     const bool descend = Flags().Descend;
     if (!changes.empty()
         && !AnyShown(changes, ShownOffsets(View, descend, Doc.BufferSize, VisibleRows()))) {
-        const int32_t first = changes.front().Offset;
-        ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - first : first);
+        ScrollTo(changes.front().Offset);
     }
     status_->BytesRestored(changes);
     RepaintDirect();
@@ -803,7 +807,7 @@ void TForm1::Goto1Click(MenuItem* /*sender*/)
 {
     const bool descend = Flags().Descend;
     const int32_t position = ScrollBar1Model.Position();
-    const int32_t current = descend ? Doc.BufferSize - 1 - position : position;
+    const int32_t current = PositionOfOffset(position, Doc.BufferSize, descend);
     // With an address map the box takes what the margin shows.
     const int32_t top = ByteOffsetAt(View, descend, Doc.BufferSize, View.SelectedColumn, 0);
     // With a map the box speaks of addresses; without one it is as it always was.
@@ -812,7 +816,7 @@ void TForm1::Goto1Click(MenuItem* /*sender*/)
         View.Map ? MarginText(View, Doc.BufferSize, Doc.AddressFormat, top) : FormatAddress(Doc.AddressFormat, current));
     const int32_t offset = View.Map ? labels_->OffsetOfShown(answer).value_or(-1) : ParseHexOffset(answer);
     if (offset >= 0 && offset < Doc.BufferSize)
-        ScrollBar1Model.SetPosition(descend ? Doc.BufferSize - 1 - offset : offset);
+        ScrollTo(offset);
     else
         dialogs_.ShowInvalid("Invalid offset.");
 }

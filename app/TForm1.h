@@ -116,6 +116,9 @@ public:
     AddressLabels& Addresses() { return *labels_; }
     WindowStatus& StatusBarParts() { return *status_; }
     class Dialogs& Boxes() { return dialogs_; }
+    // Scrolls the selected column through the scroll bar so that the byte at
+    // `offset` is in its top row.
+    void ScrollTo(int32_t offset);
     // Brings the bytes from low to high into sight unless one shows already,
     // then repaints.
     void ShowBytes(int32_t low, int32_t high);

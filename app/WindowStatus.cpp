@@ -29,7 +29,7 @@ WindowStatus::WindowStatus(TForm1& form)
     form.statusBar()->setSizeGripEnabled(false);
     Map->Jump = [&form](int32_t offset) {
         form.Guard([&] {
-            form.ScrollBar1Model.SetPosition(form.Flags().Descend ? form.Doc.BufferSize - 1 - offset : offset);
+            form.ScrollTo(offset);
         });
     };
     Map->VisibilityChanged = [&form](bool visible) {

@@ -32,6 +32,14 @@ constexpr uint8_t CellMask(int32_t column, int32_t cell, bool mirror, bool playf
 
 constexpr int32_t VisibleRows(int32_t clientHeight, int32_t rowHeight) { return clientHeight / rowHeight; }
 
+// The scroll position that puts the byte at `offset` in the selected
+// column's top row, and the offset at a position: in Descend positions
+// count from the file's end. The rule is its own inverse.
+constexpr int32_t PositionOfOffset(int32_t offset, int32_t bufferSize, bool descend)
+{
+    return descend ? bufferSize - 1 - offset : offset;
+}
+
 // Reduces any offset into 0..size-1.
 constexpr int32_t ReduceOffset(int64_t offset, int32_t size)
 {
