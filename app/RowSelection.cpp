@@ -71,8 +71,7 @@ void RowSelection::select(std::optional<RowBlock> block)
 {
     const bool changed = block != selected_;
     selected_ = block;
-    for (MenuItem* item : form_.BlockItems())
-        item->setEnabled(selected_.has_value());
+    form_.UpdateActions();
     auto shown = [this](int32_t offset) {
         return MarginText(form_.View, form_.Doc.BufferSize, form_.Doc.AddressFormat, offset);
     };

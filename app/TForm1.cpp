@@ -92,15 +92,14 @@ TForm1::TForm1(Dialogs* dialogs)
     find_ = std::make_unique<FindCommands>(*this);
     rows_ = std::make_unique<RowSelection>(*this);
     labels_ = new AddressLabels(*this);
-    for (MenuItem* item : BlockItems())
-        item->setEnabled(false);
+    UpdateActions();
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
     wireClientArea();
     History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
     History.StateChanged = [this] {
-        updateHistoryItems();
+        UpdateActions();
         status_->Update();
     };
     Watch.Changed = [this] { Guard([this] { FileChangedOnDisk(); }); };
@@ -209,19 +208,21 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
     });
 }
 
-void TForm1::setFileItemsEnabled(bool enabled)
+void TForm1::UpdateActions()
 {
+    // Every item's enabled state, from what the window holds: a file or
+    // none, the history, the rows selected and the zoom.
+    const bool loaded = Doc.BufferSize != 0 && OnPaint != nullptr;
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
                            Copypicture1, Copysource1, Pastebytes1, Selectrows1, Loadlabels1, Addressmap1, Gotolabel1})
-        item->setEnabled(enabled);
-    updateHistoryItems();
-}
-
-void TForm1::updateHistoryItems()
-{
-    const bool loaded = Doc.BufferSize != 0;
+        item->setEnabled(loaded);
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
+    const bool selected = rows_ && rows_->Selected().has_value();
+    for (MenuItem* item : BlockItems())
+        item->setEnabled(selected);
+    Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
+    Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
 }
 
 void TForm1::ResetDocument()
@@ -242,7 +243,7 @@ void TForm1::ResetDocument()
     outside_.Settled();
     Doc.Reset();
     status_->Rebuild();
-    setFileItemsEnabled(false);
+    UpdateActions();
     ScrollBar1Model.SetEnabled(false);
     // The window shows only the background at once, not the last grid: an
     // expose may be served from Qt's backing store without a repaint.
@@ -271,7 +272,7 @@ void TForm1::LoadFile()
     OnMouseDown = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseDown(b, shift, x, y); };
     OnMouseUp = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseUp(b, shift, x, y); };
 
-    setFileItemsEnabled(true);
+    UpdateActions();
     ScrollBar1Model.SetEnabled(true);
     Watch.Follow(OpenDialog1.FileName);
     Recent->Opened(OpenDialog1.FileName);
@@ -431,8 +432,7 @@ void TForm1::SetZoom(int32_t zoom)
     const int32_t rows = VisibleRows();
     ApplyZoom(View, zoom, Stretch1->Checked());
     StoreZoom(View.Zoom);
-    Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
-    Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
+    UpdateActions();
     // As many rows as before, where the screen has the room.
     if (OnResize && rows > VisibleRows() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         const int grow = rows * View.RowHeight - ClientHeight();

@@ -116,6 +116,9 @@ public:
     AddressLabels& Addresses() { return *labels_; }
     WindowStatus& StatusBarParts() { return *status_; }
     class Dialogs& Boxes() { return dialogs_; }
+    // Decides every menu item's enabled state; runs whenever what it reads
+    // changes.
+    void UpdateActions();
     // Scrolls the selected column through the scroll bar so that the byte at
     // `offset` is in its top row.
     void ScrollTo(int32_t offset);
@@ -193,8 +196,7 @@ protected:
 private:
     void createMenus();
     void wireClientArea();
-    void setFileItemsEnabled(bool enabled);
-    void updateHistoryItems();
+
     // After an undo or redo: brings the restored bytes into sight and repaints.
     void showRestored(std::span<const ByteChange> changes);
     std::string changedOnDiskText() const;
