@@ -72,13 +72,14 @@ std::optional<AddressMap> StoredMap(const std::string& path)
 
 void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
 {
-    QSettings settings;
-    if (map)
-        settings.setValue(settingsKey("addressmap", path),
-                          QString::number(map->Origin, 16).toUpper() + QLatin1Char(',') + QString::number(map->BankSize));
-    else
-        settings.remove(settingsKey("addressmap", path));
+    // A map turned off is remembered as off, so that no reset vector
+    // sets one again.
+    QSettings().setValue(settingsKey("addressmap", path),
+                         map ? QString::number(map->Origin, 16).toUpper() + QLatin1Char(',') + QString::number(map->BankSize)
+                             : QStringLiteral("off"));
 }
+
+bool MapChosen(const std::string& path) { return QSettings().contains(settingsKey("addressmap", path)); }
 
 AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form), client_(form.Client)
 {
@@ -226,6 +227,18 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
     labelsPath_ = path;
     labelsStamp_ = stamp;
     placeLabels();
+    // A file with no map chosen takes the one its reset vector gives, so
+    // that labels land where the processor sees them.
+    QString chose;
+    if (!form_.View.Map && !MapChosen(filePath_)) {
+        const auto map = MapFromResetVector(form_.Doc.Bytes());
+        if (map && AddressesFit(*map, form_.Doc.BufferSize)) {
+            StoreMap(filePath_, map);
+            applyMap(map);
+            form_.RunResizeProcedure();
+            chose = QString::fromStdString(ResetVectorMapText(*map)) + QStringLiteral("; ");
+        }
+    }
     // Followed like the file itself: the assembler writes both.
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
@@ -233,7 +246,7 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
         watcher_.removePaths(watcher_.directories());
     watcher_.addPath(QtPath(path));
     watcher_.addPath(QFileInfo(QtPath(path)).absolutePath());
-    form_.Status->SetNote(QString::fromStdString(LabelsLoadedText(labels_)));
+    form_.Status->SetNote(chose + QString::fromStdString(LabelsLoadedText(labels_)));
     if (form_.OnPaint)
         form_.RepaintDirect();
 }

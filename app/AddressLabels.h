@@ -75,5 +75,7 @@ private:
 // Where the map and the label file are remembered for a file.
 std::optional<AddressMap> StoredMap(const std::string& canonicalPath);
 void StoreMap(const std::string& canonicalPath, const std::optional<AddressMap>& map);
+// Whether a map, or none, was ever chosen or set for the file.
+bool MapChosen(const std::string& canonicalPath);
 
 } // namespace rastelo

@@ -105,4 +105,31 @@ std::optional<int32_t> OffsetOfMapped(const AddressMap& map, int32_t fileSize, s
     return static_cast<int32_t>(offset);
 }
 
+std::optional<AddressMap> MapFromResetVector(std::span<const uint8_t> bytes)
+{
+    const size_t size = bytes.size();
+    const size_t window = size == 2048 ? 2048 : 4096;
+    if (size < 2048 || size % window != 0)
+        return std::nullopt;
+    const size_t banks = size / window;
+    for (size_t i = 0; i < banks; ++i) {
+        const size_t bank = banks - 1 - i;
+        const size_t at = bank * window + window - 4;
+        const uint32_t vector = bytes[at] | static_cast<uint32_t>(bytes[at + 1]) << 8;
+        if ((vector & 0x1000) == 0)
+            continue;
+        const uint32_t origin = vector & ~static_cast<uint32_t>(window - 1);
+        return AddressMap{origin, banks > 1 ? 4096 : 0};
+    }
+    return std::nullopt;
+}
+
+std::string ResetVectorMapText(const AddressMap& map)
+{
+    std::string text = "Address map " + hex(map.Origin, 4);
+    if (map.BankSize > 0)
+        text += ", banks of " + std::to_string(map.BankSize / 1024) + " KiB";
+    return text + ", from the reset vector";
+}
+
 } // namespace rastelo

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,17 @@ void OffsetsOfAddress(const AddressMap& map, int32_t fileSize, uint64_t address,
     for (uint64_t bank = 0; bank * window + within < static_cast<uint64_t>(fileSize); ++bank)
         visit(static_cast<int32_t>(bank * window + within));
 }
+
+// The map a 6502 cartridge's reset vector gives (its last bytes but two,
+// FFFC-FFFD): the vector's window of 4 KiB as the origin (2 KiB for a file
+// of 2 KiB), with banks of 4 KiB for files of 8 KiB and more, where each
+// bank ends in a vector of its own. The last bank's vector is read first,
+// then the others; one counts only where it points into the cartridge's
+// space (A12 set) and so into its own bank. Nothing for other sizes or
+// where no vector does.
+std::optional<AddressMap> MapFromResetVector(std::span<const uint8_t> bytes);
+// "Address map F000, banks of 4 KiB, from the reset vector"
+std::string ResetVectorMapText(const AddressMap& map);
 
 // The bank sizes offered: none, then 1 to 32 KiB.
 inline constexpr int32_t BankSizes[] = {0, 1024, 2048, 4096, 8192, 16384, 32768};

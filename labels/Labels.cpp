@@ -329,6 +329,11 @@ size_t Labels::BytesBeyondNames() const
 std::string LabelsLoadedText(const Labels& labels)
 {
     std::string text = std::to_string(labels.Count()) + (labels.Count() == 1 ? " label" : " labels");
+    uint32_t outside = 0;
+    for (uint32_t label = 0; label < labels.Count() && labels.Placed(); ++label)
+        outside += !labels.FirstOffset(label).has_value();
+    if (outside > 0)
+        text += ", " + std::to_string(outside) + " outside the file";
     if (labels.LinesNotRead() > 0)
         text += ", " + std::to_string(labels.LinesNotRead()) + (labels.LinesNotRead() == 1 ? " line" : " lines")
             + " not read";

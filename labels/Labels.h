@@ -40,6 +40,7 @@ public:
     // not grow with the number of banks.
     void Place(const std::optional<AddressMap>& map, int32_t fileSize);
     bool StartsAt(int32_t offset) const;
+    bool Placed() const { return fileSize_ > 0; }
     // The first offset at or after `from` where a label starts.
     std::optional<int32_t> NextStart(int32_t from) const;
     // Every offset where a label starts, in order, each once.
@@ -90,7 +91,7 @@ private:
     int64_t notRead_ = 0;
 };
 
-// "412 labels, 3 lines not read"
+// "412 labels, 37 outside the file, 3 lines not read", once placed.
 std::string LabelsLoadedText(const Labels& labels);
 
 } // namespace rastelo

@@ -92,8 +92,14 @@ TEST_F(LabelsInWindow, MarksNamesGoToAndCopyAsSourceSpeakTheSourcesLanguage)
     ASSERT_EQ(Form->Doc.BufferSize, 4096);
     ASSERT_TRUE(Form->Addresses().Marks()) << "game.sym beside game.bin loads by itself";
     EXPECT_TRUE(Form->Status->FullText().contains("2 labels")) << Form->Status->FullText().toStdString();
+    // The reset vector (F000) set the map, and the status bar says why.
+    ASSERT_TRUE(Form->View.Map);
+    EXPECT_EQ(Form->View.Map->Origin, 0xF000u);
+    EXPECT_TRUE(Form->Status->FullText().contains("Address map F000, from the reset vector"))
+        << Form->Status->FullText().toStdString();
 
     // Without a map the values F000 and F004 are past this file's end.
+    SetMap(false, "F000", 0);
     EXPECT_NE(MarginEdge(0), clLabel);
     SetMap(true, "F000", 0);
     ASSERT_TRUE(Form->View.Map);

@@ -50,6 +50,9 @@ TEST(LabelFiles, ReadEachFormatAndCountWhatTheyCannot)
     }
     EXPECT_EQ(LabelsLoadedText(Labels::Read("A = 1\nB = 2\nx\ny\nz")), "2 labels, 3 lines not read");
     EXPECT_EQ(LabelsLoadedText(Labels::Read("A = 1")), "1 label");
+    Labels placed = Labels::Read("A = 1\nB = $F000\nC = $F001");
+    placed.Place(std::nullopt, 16);
+    EXPECT_EQ(LabelsLoadedText(placed), "3 labels, 2 outside the file");
 }
 
 TEST(LabelFiles, MarkWhereTheyStartAndNameTheByteUnderThePointer)
@@ -158,6 +161,35 @@ TEST(AddressMaps, AMapWhoseAddressesPassFFFFFFFFIsRefused)
     EXPECT_FALSE(AddressesFit({0xFFFFFFFF, 0}, 3));
     EXPECT_TRUE(AddressesFit({0xFFFFFFFF, 0}, 1));
     EXPECT_TRUE(AddressesFit({0xFFFFFFFF, 1024}, 1));
+}
+
+TEST(AddressMaps, TheResetVectorSetsTheMap)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        std::vector<std::pair<size_t, uint16_t>> vectors; // where, what
+        std::optional<AddressMap> map;
+    };
+    const std::vector<Case> cases = {
+        {"2 KiB", 2048, {{2044, 0xF800}}, AddressMap{0xF800, 0}},
+        {"4 KiB at F000", 4096, {{4092, 0xF000}}, AddressMap{0xF000, 0}},
+        {"4 KiB mirrored at 1000", 4096, {{4092, 0x1234}}, AddressMap{0x1000, 0}},
+        {"F8: the last bank's vector", 8192, {{4092, 0xD000}, {8188, 0xFFF0}}, AddressMap{0xF000, 4096}},
+        {"F6: another bank's when the last has none", 16384, {{4092, 0xD123}}, AddressMap{0xD000, 4096}},
+        {"into RAM or the TIA: no cartridge address", 4096, {{4092, 0x0080}}, std::nullopt},
+        {"no vector at all", 8192, {}, std::nullopt},
+        {"a size of no cartridge", 3000, {{2996, 0xF000}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(c.size, 0);
+        for (const auto& [at, vector] : c.vectors) {
+            bytes[at] = static_cast<uint8_t>(vector);
+            bytes[at + 1] = static_cast<uint8_t>(vector >> 8);
+        }
+        EXPECT_EQ(MapFromResetVector(bytes), c.map) << c.name;
+    }
+    EXPECT_EQ(ResetVectorMapText({0xF000, 4096}), "Address map F000, banks of 4 KiB, from the reset vector");
 }
 
 } // namespace
