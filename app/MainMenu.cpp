@@ -214,7 +214,7 @@ void TForm1::createMenus()
             form->SetChecked(true);
             StoreSourceForm(form == SourceC1 ? SourceForm::C : SourceForm::Assembler);
         });
-    run(Run1, [this] { RunOnFile(dialogs_, this, OpenDialog1.FileName, Doc.Modified, [this] { SaveFile(); }); });
+    run(Run1, [this] { RunOnFile(dialogs_, this, OpenDialog1.FileName, Doc.Modified, [this] { SaveFile(); }, &LastRun); });
     run(Runwith1, [this] { ChooseRunProgram(dialogs_, this); });
     run(Find1, [this] { find_->ShowBox(); });
     run(Findnext1, [this] { find_->Repeat(true); });

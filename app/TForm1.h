@@ -11,6 +11,7 @@
 #include "MenuItem.h"
 #include "ModalWatch.h"
 #include "OutsideChanges.h"
+#include "Runner.h"
 #include "Navigation.h"
 #include "ScrollBarModel.h"
 #include "TextCache.h"
@@ -73,6 +74,8 @@ public:
     FileWatch Watch;
     FileDialogState OpenDialog1{{}, FileFilter};
     FileDialogState SaveDialog1;
+    // The program F9 started last, ended by the next F9.
+    StartedRun LastRun;
 
     ClientArea* Client;
     ScrollBar* ScrollBar1;

@@ -5,7 +5,10 @@
 #include "QtDialogs.h"
 #include "RunArguments.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QThread>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +19,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#ifdef __linux__
+#include <csignal>
+#include <sys/types.h>
+#endif
+
 namespace rastelo {
 
 std::optional<RunChoice> StoredRunChoice()
@@ -24,7 +32,8 @@ std::optional<RunChoice> StoredRunChoice()
     const QString program = settings.value(QStringLiteral("run/program")).toString();
     if (program.isEmpty())
         return std::nullopt;
-    return RunChoice{program.toStdString(), settings.value(QStringLiteral("run/arguments")).toString().toStdString()};
+    return RunChoice{program.toStdString(), settings.value(QStringLiteral("run/arguments")).toString().toStdString(),
+                     settings.value(QStringLiteral("run/oneatatime"), true).toBool()};
 }
 
 void StoreRunChoice(const RunChoice& choice)
@@ -32,6 +41,47 @@ void StoreRunChoice(const RunChoice& choice)
     QSettings settings;
     settings.setValue(QStringLiteral("run/program"), QString::fromStdString(choice.Program));
     settings.setValue(QStringLiteral("run/arguments"), QString::fromStdString(choice.Arguments));
+    settings.setValue(QStringLiteral("run/oneatatime"), choice.OneAtATime);
+}
+
+uint64_t ProcessStartTime(int64_t pid)
+{
+#ifdef __linux__
+    // Field 22 of /proc/PID/stat, after the name in parentheses, which may
+    // itself hold blanks and parentheses.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // A process that has ended but is not yet reaped (a zombie, or dead)
+    // runs no more.
+    if (fields.isEmpty() || fields[0] == "Z" || fields[0] == "X")
+        return 0;
+    return fields.size() > 19 ? fields[19].toULongLong() : 0;
+#else
+    (void)pid;
+    return 0;
+#endif
+}
+
+bool StillRunning(const StartedRun& run)
+{
+    return run.Pid > 0 && run.StartTime != 0 && ProcessStartTime(run.Pid) == run.StartTime;
+}
+
+void EndRun(const StartedRun& run)
+{
+    if (!StillRunning(run))
+        return;
+#ifdef __linux__
+    ::kill(static_cast<pid_t>(run.Pid), SIGTERM);
+#endif
+    for (int i = 0; i < 50 && StillRunning(run); ++i)
+        QThread::msleep(20);
 }
 
 std::optional<RunChoice> AskRunChoice(Dialogs& dialogs, QWidget* owner, const std::optional<RunChoice>& current)
@@ -50,8 +100,12 @@ std::optional<RunChoice> AskRunChoice(Dialogs& dialogs, QWidget* owner, const st
         arguments->setText(QString::fromStdString(current->Arguments));
     }
     auto* layout = new QFormLayout(&box);
+    auto* oneAtATime = new QCheckBox(QStringLiteral("&End the program the last Run started first"), &box);
+    oneAtATime->setObjectName(QStringLiteral("OneAtATime"));
+    oneAtATime->setChecked(!current || current->OneAtATime);
     layout->addRow(QStringLiteral("&Program:"), program);
     layout->addRow(QStringLiteral("&Arguments:"), arguments);
+    layout->addRow(oneAtATime);
     auto* help = new QLabel(QStringLiteral("A path, or a name found on PATH. %f stands for the file; "
                                            "without it the file is the last argument."),
                             &box);
@@ -64,10 +118,10 @@ std::optional<RunChoice> AskRunChoice(Dialogs& dialogs, QWidget* owner, const st
     dialogs.Exec(box);
     if (box.result() != QDialog::Accepted || program->text().trimmed().isEmpty())
         return std::nullopt;
-    return RunChoice{program->text().trimmed().toStdString(), arguments->text().toStdString()};
+    return RunChoice{program->text().trimmed().toStdString(), arguments->text().toStdString(), oneAtATime->isChecked()};
 }
 
-std::optional<std::string> StartRun(const RunChoice& choice, const std::string& file)
+std::optional<std::string> StartRun(const RunChoice& choice, const std::string& file, StartedRun* started)
 {
     const QString program = QString::fromStdString(choice.Program);
     // Where the program is, as the system would look for it: a name without
@@ -91,13 +145,20 @@ std::optional<std::string> StartRun(const RunChoice& choice, const std::string& 
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    if (!process.startDetached())
+    // One emulator at a time: the one the last Run started goes first, and
+    // only that one.
+    if (started && choice.OneAtATime)
+        EndRun(*started);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
         return CannotRunText(choice.Program, process.errorString().toStdString());
+    if (started)
+        *started = {pid, ProcessStartTime(pid)};
     return std::nullopt;
 }
 
 void RunOnFile(Dialogs& dialogs, QWidget* owner, const std::string& file, bool modified,
-               const std::function<void()>& save)
+               const std::function<void()>& save, StartedRun* started)
 {
     std::optional<RunChoice> choice = StoredRunChoice();
     if (!choice) {
@@ -108,7 +169,7 @@ void RunOnFile(Dialogs& dialogs, QWidget* owner, const std::string& file, bool m
     }
     if (modified)
         save();
-    if (const auto why = StartRun(*choice, file))
+    if (const auto why = StartRun(*choice, file, started))
         dialogs.ShowError(*why);
 }
 

@@ -2,6 +2,11 @@
 // Run (F9) and Run with (Shift+F9) through the window, with a stand-in
 // program that records its arguments and the file's bytes when it starts.
 #include "RunArguments.h"
+#include "Runner.h"
+
+#include <QCheckBox>
+#include <csignal>
+#include <sys/wait.h>
 #include "WindowFixture.h"
 
 #include <QDialog>
@@ -213,6 +218,54 @@ TEST_F(Run, TheWindowAnswersWhileTheProgramRuns)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "F9 waited for the program";
     EXPECT_GT(Position(), 0) << "Page Down works while the program runs";
     EXPECT_TRUE(Recorded().has_value());
+}
+
+// F9 ends the program its last F9 started before starting it again, and
+// never a program it did not start.
+TEST_F(Run, F9EndsTheProgramItStartedLastAndNoOther)
+{
+    StartOn("game.a26", CountingBytes(3000));
+    ::setenv("RASTELO_RUN_SLEEP", "30", 1);
+    Choose(stand_in_, "");
+    Form->Runwith1->trigger();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(Recorded().has_value());
+    const StartedRun first = Form->LastRun;
+    ASSERT_TRUE(StillRunning(first));
+    std::filesystem::remove(record_);
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(Recorded().has_value());
+    EXPECT_FALSE(StillRunning(first)) << "the first one was ended";
+    const StartedRun second = Form->LastRun;
+    EXPECT_TRUE(StillRunning(second));
+
+    // A program started elsewhere under a number Run once had is left alone.
+    const pid_t elsewhere = ::fork();
+    if (elsewhere == 0) {
+        ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    Form->LastRun = {elsewhere, ProcessStartTime(elsewhere) + 1};
+    std::filesystem::remove(record_);
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(Recorded().has_value());
+    EXPECT_EQ(::kill(elsewhere, 0), 0) << "not Run's: still running";
+    ::kill(elsewhere, SIGKILL);
+    ::waitpid(elsewhere, nullptr, 0);
+
+    // With the box's check box off, F9 leaves the last one running.
+    const StartedRun third = Form->LastRun;
+    Dialogs.OnExec = [](QDialog& box) {
+        box.findChild<QCheckBox*>(QStringLiteral("OneAtATime"))->setChecked(false);
+        box.accept();
+    };
+    Form->Runwith1->trigger();
+    std::filesystem::remove(record_);
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(Recorded().has_value());
+    EXPECT_TRUE(StillRunning(third));
+    for (const StartedRun& run : {second, third, Form->LastRun})
+        EndRun(run);
 }
 
 } // namespace
