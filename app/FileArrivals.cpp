@@ -61,29 +61,15 @@ void TForm1::offerLeftoverCopies(const std::string& path)
 
 void TForm1::ReloadFile()
 {
-    FileBytes bytes = ReadWholeFile(OpenDialog1.FileName);
-    if (bytes.Size == 0) {
-        // A file emptied on disk is most likely still being written: the
-        // next change reloads it.
-        outside_.ReloadWaiting();
-        return;
-    }
     endDrag();
-    find_->BytesChanging();
-    rows_->Forget();
-    Doc.Replace(std::move(bytes));
-    History.Clear();
-    outside_.Settled();
-    Watch.TakeAsKnown();
-    labels_->FileLoaded(OpenDialog1.FileName);
-    status_->Rebuild();
-    // The view stays as it was; the fitting clamps the position into the new range.
-    RunResizeProcedure();
+    // The view stays as it was; the fitting clamps the position into the
+    // new range once the features have heard of the new bytes.
+    Session.Reload(OpenDialog1.FileName);
 }
 
 void TForm1::FileChangedOnDisk()
 {
-    switch (outside_.Changed(Doc.BufferSize != 0, Doc.Modified)) {
+    switch (Session.Outside.Changed(Doc.BufferSize != 0, Doc.Modified)) {
     case OutsideChanges::Step::Reload:
         ReloadFile();
         break;

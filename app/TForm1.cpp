@@ -89,9 +89,20 @@ TForm1::TForm1(Dialogs* dialogs)
     status_ = std::make_unique<WindowStatus>(*this);
     Status = status_->Line;
     OverviewWindow = status_->Map;
-    find_ = std::make_unique<FindCommands>(*this);
-    rows_ = std::make_unique<RowSelection>(*this);
-    labels_ = new AddressLabels(*this);
+    // A loaded file is shown before the features hear of it, and the status
+    // bar and the fitting come after them.
+    connect(&Session, &FileSession::FileOpened, this, [this](const std::string& path) { showLoaded(path); });
+    find_ = std::make_unique<FindCommands>(Session);
+    labels_ = new AddressLabels(Session);
+    rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
+    for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
+        connect(&Session, notice, this, [this] {
+            status_->Rebuild();
+            RunResizeProcedure();
+        });
+    connect(&Session, &FileSession::FileClosed, this, [this] { status_->Rebuild(); });
+    connect(&Session, &FileSession::BytesChanged, this,
+            [this](std::span<const ByteChange> changes) { status_->BytesRestored(changes); });
     UpdateActions();
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
@@ -193,6 +204,10 @@ SystemColours TForm1::Colours() const
 
 int32_t TForm1::ClientHeight() const { return Client->height(); }
 
+QWidget& TForm1::ClientWidget() { return *Client; }
+
+const QImage& TForm1::Picture() const { return Client->Pixels(); }
+
 int32_t TForm1::VisibleRows() const { return rastelo::VisibleRows(ClientHeight(), View.RowHeight); }
 
 // ---- start-up and the document -------------------------------------------
@@ -235,14 +250,7 @@ void TForm1::ResetDocument()
     OnKeyDown = nullptr;
     OnMouseWheelUp = nullptr;
     OnMouseWheelDown = nullptr;
-    find_->BytesChanging();
-    rows_->Forget();
-    labels_->FileClosed();
-    History.Clear();
-    Watch.Stop();
-    outside_.Settled();
-    Doc.Reset();
-    status_->Rebuild();
+    Session.Close();
     UpdateActions();
     ScrollBar1Model.SetEnabled(false);
     // The window shows only the background at once, not the last grid: an
@@ -250,16 +258,18 @@ void TForm1::ResetDocument()
     Client->Forget();
     Client->update();
     setWindowTitle(q(NoFileCaption));
-    View.ColumnOffsets.fill(0);
 }
 
 void TForm1::LoadFile()
 {
     ResetDocument();
     offerLeftoverCopies(OpenDialog1.FileName);
-    Doc.Load(OpenDialog1.FileName);
-    if (Doc.BufferSize == 0)
-        return;
+    if (Session.Load(OpenDialog1.FileName))
+        emit Session.FileOpened(OpenDialog1.FileName);
+}
+
+void TForm1::showLoaded(const std::string& path)
+{
     showFileCaption();
     SetScrollMax(ScrollBar1Model, Doc.BufferSize - 1);
     ScrollBar1Model.SetPosition(0);
@@ -274,11 +284,7 @@ void TForm1::LoadFile()
 
     UpdateActions();
     ScrollBar1Model.SetEnabled(true);
-    Watch.Follow(OpenDialog1.FileName);
-    Recent->Opened(OpenDialog1.FileName);
-    labels_->FileLoaded(OpenDialog1.FileName);
-    status_->Rebuild();
-    RunResizeProcedure();
+    Recent->Opened(path);
 }
 
 void TForm1::showFileCaption()
@@ -290,35 +296,20 @@ void TForm1::SaveFile()
 {
     if (Doc.BufferSize == 0)
         return;
-    if (!MaySave(dialogs_, OpenDialog1.FileName, Watch, outside_))
-        throw CommandCancelled();
-    outside_.Settled();
-    try {
-        Doc.Save(OpenDialog1.FileName);
-    } catch (...) {
-        // What a failed save left on disk is ours, not another program's
-        // change; the edits stay, and the next save simply tries again.
-        if (Watch.Path() == OpenDialog1.FileName)
-            Watch.TakeAsKnown();
-        throw;
-    }
-    History.MarkSaved();
-    Watch.Follow(OpenDialog1.FileName);
+    Session.Save(OpenDialog1.FileName);
     status_->Update();
 }
 
 void TForm1::Undo1Click(MenuItem* /*sender*/)
 {
     endDrag();
-    find_->BytesChanging();
-    History.Undo();
+    Session.Undo();
 }
 
 void TForm1::Redo1Click(MenuItem* /*sender*/)
 {
     endDrag();
-    find_->BytesChanging();
-    History.Redo();
+    Session.Redo();
 }
 
 void TForm1::ScrollTo(int32_t offset)
@@ -505,7 +496,7 @@ void TForm1::SelectPreviousColumn()
 
 void TForm1::selectColumn(int32_t column)
 {
-    rows_->Forget();
+    emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = column;
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
@@ -514,7 +505,7 @@ void TForm1::selectColumn(int32_t column)
 
 void TForm1::Mirror1Click(MenuItem* /*sender*/)
 {
-    rows_->Forget();
+    emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
     Mirror1->SetChecked(!Mirror1->Checked());
@@ -527,7 +518,7 @@ void TForm1::Ascend1Click(MenuItem* sender)
     if (sender->Checked())
         return;
     sender->SetChecked(true);
-    rows_->Forget();
+    emit Session.LayoutChanged();
     const int32_t before = ScrollBar1Model.Position();
     ScrollBar1Model.SetPosition(FlippedPosition(Doc.BufferSize, before, VisibleRows()));
     if (ScrollBar1Model.Position() == before)
@@ -545,7 +536,7 @@ void TForm1::N1Click(MenuItem* sender)
     if (sender->Tag <= 0)
         return;
     sender->SetChecked(true);
-    rows_->Forget();
+    emit Session.LayoutChanged();
     SetByteWidth(View, sender->Tag);
     fitZoomToScreen();
     RunResizeProcedure();
@@ -553,7 +544,7 @@ void TForm1::N1Click(MenuItem* sender)
 
 void TForm1::NshortcutClick(MenuItem* /*sender*/)
 {
-    rows_->Forget();
+    emit Session.LayoutChanged();
     CycleByteWidth(View);
     if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
         item->SetChecked(true);
@@ -578,9 +569,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
         OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
         return;
     }
-    find_->BytesChanging();
-    rows_->Forget();
-    History.BeginStroke();
+    Session.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
     OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
     OnMouseMove(shift, x, y);
@@ -589,12 +578,8 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
     const auto edits = EditLineTo(Drag, Doc, View, Flags(), ClientHeight(), x, y);
-    // A count or search started while the button was held is over once the
-    // bytes change under it.
-    if (!edits.empty())
-        find_->BytesChanging();
     for (const BitEdit& edit : edits) {
-        History.Record(edit.Offset, edit.Before, edit.After);
+        Session.Record(edit.Offset, edit.Before, edit.After);
         status_->ByteChanged(edit.Offset);
     }
     if (!edits.empty())
@@ -606,7 +591,7 @@ void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, 
 void TForm1::endDrag()
 {
     OnMouseMove = nullptr;
-    History.EndStroke();
+    Session.EndStroke();
 }
 
 bool TForm1::event(QEvent* event)
@@ -771,7 +756,7 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/)
     // before the name is taken, so Save still writes to the file it did.
     CheckSaveTarget(*chosen);
     if (*chosen != OpenDialog1.FileName)
-        outside_.Settled(); // a change to the old file is no reason to ask about the new one
+        Session.Outside.Settled(); // a change to the old file is no reason to ask about the new one
     SaveDialog1.FileName = *chosen;
     OpenDialog1.FileName = *chosen;
     // The caption names the file that Save writes to from now on.

@@ -5,15 +5,13 @@
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "Document.h"
-#include "EditHistory.h"
-#include "FileWatch.h"
+#include "FileSession.h"
 #include "MarginFont.h"
 #include "MenuItem.h"
 #include "ModalWatch.h"
-#include "OutsideChanges.h"
 #include "Runner.h"
 #include "Navigation.h"
-#include "ScrollBarModel.h"
+#include "SessionWindow.h"
 #include "TextCache.h"
 #include "ViewSettings.h"
 
@@ -54,7 +52,7 @@ inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
 // The main window. It owns all state: the document, the view settings, the
 // drag, the scroll position (its scroll bar's) and the option flags (its
 // menu items' checked states).
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public SessionWindow {
     Q_OBJECT
 public:
     // Tests pass scripted dialogs; the program uses Qt's.
@@ -66,12 +64,15 @@ public:
     // are the command line's bytes, so that any file name opens.
     void FormCreate(const std::vector<std::string>& arguments);
 
-    Document Doc;
-    ViewSettings View;
+    // The open file, which the features listen to; the names below are its
+    // parts under the window's own names.
+    FileSession Session{*this};
+    Document& Doc = Session.Doc;
+    ViewSettings& View = Session.View;
+    ScrollBarModel& ScrollBar1Model = Session.Scroll;
+    EditHistory& History = Session.History;
+    FileWatch& Watch = Session.Watch;
     DragState Drag;
-    ScrollBarModel ScrollBar1Model;
-    EditHistory History{Doc};
-    FileWatch Watch;
     FileDialogState OpenDialog1{{}, FileFilter};
     FileDialogState SaveDialog1;
     // The program F9 started last, ended by the next F9.
@@ -108,9 +109,9 @@ public:
     std::function<void(Qt::MouseButton, bool shift, int x, int y)> OnMouseUp;
     std::function<void(bool shift, int x, int y)> OnMouseMove;
 
-    ViewFlags Flags() const;
+    ViewFlags Flags() const override;
     SystemColours Colours() const;
-    int32_t VisibleRows() const;
+    int32_t VisibleRows() const override;
     int32_t ClientHeight() const;
     const QFont& GridFont() const { return gridFont_; }
 
@@ -118,16 +119,22 @@ public:
     RowSelection& Rows() { return *rows_; }
     AddressLabels& Addresses() { return *labels_; }
     WindowStatus& StatusBarParts() { return *status_; }
-    class Dialogs& Boxes() { return dialogs_; }
+    class Dialogs& Boxes() override { return dialogs_; }
     // Decides every menu item's enabled state; runs whenever what it reads
     // changes.
-    void UpdateActions();
+    void UpdateActions() override;
     // Scrolls the selected column through the scroll bar so that the byte at
     // `offset` is in its top row.
-    void ScrollTo(int32_t offset);
+    void ScrollTo(int32_t offset) override;
     // Brings the bytes from low to high into sight unless one shows already,
     // then repaints.
-    void ShowBytes(int32_t low, int32_t high);
+    void ShowBytes(int32_t low, int32_t high) override;
+    bool GridShown() const override { return OnPaint != nullptr; }
+    QWidget& Frame() override { return *this; }
+    QWidget& ClientWidget() override;
+    const QImage& Picture() const override;
+    StatusLine& StatusBarLine() override { return *Status; }
+    class Overview& OverviewPane() override { return *OverviewWindow; }
     // Sets the zoom (one of its steps), remembers it and fits the window,
     // keeping at least as many rows in sight as the screen allows.
     void SetZoom(int32_t zoom);
@@ -145,9 +152,9 @@ public:
     bool QuerySaveChanges();
 
     // Runs the paint handler at once over what is on screen, without erasing.
-    void RepaintDirect();
+    void RepaintDirect() override;
     // The window's resize procedure: runs the resize handler when installed.
-    void RunResizeProcedure();
+    void RunResizeProcedure() override;
     void DrawColumnFrame(Colour colour);
     void SelectNextColumn();
     void SelectPreviousColumn();
@@ -187,7 +194,7 @@ public:
     void About1Click(MenuItem* sender);
 
     // Runs a handler as an entry from Qt: an error ends it and shows the box.
-    bool Guard(const std::function<void()>& handler);
+    bool Guard(const std::function<void()>& handler) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -204,6 +211,8 @@ private:
     void showRestored(std::span<const ByteChange> changes);
     std::string changedOnDiskText() const;
     void showFileCaption();
+    // A file loaded: its caption, its handlers, its commands.
+    void showLoaded(const std::string& path);
     // Before a file is shown: what to do with the copies of its old bytes
     // that an unfinished save left behind.
     void offerLeftoverCopies(const std::string& path);
@@ -230,7 +239,6 @@ private:
     bool initialSizePending_ = true;
     // The height a zoom asks for along with the fitted width.
     std::optional<int> heightWanted_;
-    OutsideChanges outside_;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
     std::unique_ptr<WindowStatus> status_;

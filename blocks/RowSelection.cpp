@@ -3,13 +3,12 @@
 
 #include "AddressLabels.h"
 #include "ByteText.h"
-#include "ClientArea.h"
-#include "FindCommands.h"
+#include "Dialogs.h"
 #include "Geometry.h"
+#include "MenuItem.h"
 #include "PictureCommands.h"
+#include "SessionWindow.h"
 #include "StatusLine.h"
-#include "TForm1.h"
-#include "WindowStatus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,27 +24,35 @@ const QString OctetStream = QStringLiteral("application/octet-stream");
 
 } // namespace
 
-RowSelection::RowSelection(TForm1& form) : form_(form) {}
+RowSelection::RowSelection(FileSession& session, MenuItem& modeItem, const AddressLabels& labels)
+    : session_(session), window_(session.Window()), modeItem_(modeItem), labels_(labels)
+{
+    // The rows selected mean nothing once the file, the layout or the bytes
+    // under a painting stroke change.
+    for (auto notice : {&FileSession::FileClosed, &FileSession::LayoutChanged, &FileSession::PaintingStarted})
+        QObject::connect(&session_, notice, &session_, [this] { Forget(); });
+    QObject::connect(&session_, &FileSession::FileReplaced, &session_, [this] { Forget(); });
+}
 
-bool RowSelection::Selecting() const { return form_.Selectrows1->Checked(); }
+bool RowSelection::Selecting() const { return modeItem_.Checked(); }
 
-void RowSelection::ToggleMode() { form_.Selectrows1->SetChecked(!form_.Selectrows1->Checked()); }
+void RowSelection::ToggleMode() { modeItem_.SetChecked(!modeItem_.Checked()); }
 
 int32_t RowSelection::rowAt(int y) const
 {
     // Above or below the rows on screen, the nearest of them.
-    const int32_t rows = std::max(form_.VisibleRows(), 1);
-    return std::clamp(y < 0 ? 0 : y / form_.View.RowHeight, 0, rows - 1);
+    const int32_t rows = std::max(window_.VisibleRows(), 1);
+    return std::clamp(y < 0 ? 0 : y / session_.View.RowHeight, 0, rows - 1);
 }
 
 int32_t RowSelection::offsetOfRow(int32_t row) const
 {
-    return ByteOffsetAt(form_.View, form_.Flags().Descend, form_.Doc.BufferSize, form_.View.SelectedColumn, row);
+    return ByteOffsetAt(session_.View, window_.Flags().Descend, session_.Doc.BufferSize, session_.View.SelectedColumn, row);
 }
 
 void RowSelection::Press(int y)
 {
-    if (form_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0)
         return;
     anchorRow_ = rowAt(y);
     anchorOffset_ = offsetOfRow(anchorRow_);
@@ -54,9 +61,9 @@ void RowSelection::Press(int y)
 
 void RowSelection::DragTo(int y)
 {
-    if (form_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0)
         return;
-    select(BlockOfRows(anchorOffset_, rowAt(y) - anchorRow_, form_.Flags().Descend, form_.Doc.BufferSize));
+    select(BlockOfRows(anchorOffset_, rowAt(y) - anchorRow_, window_.Flags().Descend, session_.Doc.BufferSize));
 }
 
 bool RowSelection::Forget()
@@ -71,21 +78,21 @@ void RowSelection::select(std::optional<RowBlock> block)
 {
     const bool changed = block != selected_;
     selected_ = block;
-    form_.UpdateActions();
+    window_.UpdateActions();
     auto shown = [this](int32_t offset) {
-        return MarginText(form_.View, form_.Doc.BufferSize, form_.Doc.AddressFormat, offset);
+        return MarginText(session_.View, session_.Doc.BufferSize, session_.Doc.AddressFormat, offset);
     };
-    form_.Status->SetSelection(selected_ ? QString::fromStdString(SelectionText(*selected_, shown))
+    window_.StatusBarLine().SetSelection(selected_ ? QString::fromStdString(SelectionText(*selected_, shown))
                                          : QString());
-    if (changed && form_.OnPaint)
-        form_.RepaintDirect();
+    if (changed && window_.GridShown())
+        window_.RepaintDirect();
 }
 
 void RowSelection::CopyBytes()
 {
-    if (!selected_ || form_.Doc.BufferSize == 0)
+    if (!selected_ || session_.Doc.BufferSize == 0)
         return;
-    const std::vector<uint8_t> bytes = BlockBytes(form_.Doc.Bytes(), *selected_, form_.Flags().Descend);
+    const std::vector<uint8_t> bytes = BlockBytes(session_.Doc.Bytes(), *selected_, window_.Flags().Descend);
     auto* data = new QMimeData;
     data->setData(OctetStream, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     data->setText(QString::fromStdString(HexDumpText(bytes)));
@@ -94,7 +101,7 @@ void RowSelection::CopyBytes()
 
 void RowSelection::Paste()
 {
-    if (form_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0)
         return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     std::vector<uint8_t> bytes;
@@ -104,65 +111,62 @@ void RowSelection::Paste()
     } else {
         const ByteTextRead read = ReadByteText(data ? data->text().toStdString() : std::string());
         if (!read.Bytes) {
-            form_.Boxes().ShowError(read.Error);
+            window_.Boxes().ShowError(read.Error);
             return;
         }
         bytes = *read.Bytes;
     }
     if (bytes.empty()) {
-        form_.Boxes().ShowError("The clipboard holds no bytes.");
+        window_.Boxes().ShowError("The clipboard holds no bytes.");
         return;
     }
-    const bool descend = form_.Flags().Descend;
+    const bool descend = window_.Flags().Descend;
     const int32_t first = selected_ ? (descend ? selected_->High : selected_->Low) : offsetOfRow(0);
-    apply(PasteBytes(form_.Doc.Bytes(), first, bytes, descend, form_.Doc.AddressFormat));
+    apply(PasteBytes(session_.Doc.Bytes(), first, bytes, descend, session_.Doc.AddressFormat));
 }
 
 void RowSelection::Run(BlockCommand command)
 {
-    if (!selected_ || form_.Doc.BufferSize == 0)
+    if (!selected_ || session_.Doc.BufferSize == 0)
         return;
-    const ViewFlags flags = form_.Flags();
-    const int32_t column = form_.View.SelectedColumn;
+    const ViewFlags flags = window_.Flags();
+    const int32_t column = session_.View.SelectedColumn;
     const bool lowBitLeft = CellMask(column, 0, flags.Mirror, flags.Playfield) == 0x01;
-    apply(ApplyBlockCommand(form_.Doc.Bytes(), *selected_, command, {flags.Descend, lowBitLeft}));
+    apply(ApplyBlockCommand(session_.Doc.Bytes(), *selected_, command, {flags.Descend, lowBitLeft}));
 }
 
 void RowSelection::apply(const BlockResult& result)
 {
     if (!result.Refusal.empty()) {
-        form_.Boxes().ShowError(result.Refusal);
+        window_.Boxes().ShowError(result.Refusal);
         return;
     }
-    form_.Find().BytesChanging();
-    ApplyChanges(form_.Doc.Bytes(), result.Changes, false);
-    form_.StatusBarParts().BytesRestored(result.Changes);
     // Undo puts back the rows selected before, redo the rows written.
     const std::optional<RowBlock> before = selected_;
     const RowBlock after = result.Selection;
-    form_.History.RecordStep(result.Changes, [this, before, after](bool undone) {
+    session_.Apply(result.Changes, [this, before, after](bool undone) {
         select(undone ? before : std::optional<RowBlock>(after));
     });
     // The rows written stay selected and in sight.
     select(result.Selection);
-    form_.ShowBytes(result.Selection.Low, result.Selection.High);
+    window_.ShowBytes(result.Selection.Low, result.Selection.High);
 }
 
 void RowSelection::CopySource(SourceForm form)
 {
-    const int32_t rows = std::max(form_.VisibleRows(), 1);
+    const int32_t rows = std::max(window_.VisibleRows(), 1);
     if (!selected_) {
-        rastelo::CopySource({form_.Doc, form_.View, form_.Flags(), rows, form_.Client->Pixels(), form_.Addresses().Marks()},
+        rastelo::CopySource({session_.Doc, session_.View, window_.Flags(), rows, window_.Picture(), labels_.Marks()},
                             form);
         return;
     }
     // The selected column as if its first selected row were at the top.
-    ViewSettings view = form_.View;
-    const bool descend = form_.Flags().Descend;
+    ViewSettings view = session_.View;
+    const bool descend = window_.Flags().Descend;
     view.ColumnOffsets[static_cast<size_t>(view.SelectedColumn)] =
-        PositionOfOffset(descend ? selected_->High : selected_->Low, form_.Doc.BufferSize, descend);
-    rastelo::CopySource({form_.Doc, view, form_.Flags(), selected_->Length(), form_.Client->Pixels(),
-                         form_.Addresses().Marks()},
+        PositionOfOffset(descend ? selected_->High : selected_->Low, session_.Doc.BufferSize, descend);
+    rastelo::CopySource({session_.Doc, view, window_.Flags(), selected_->Length(), window_.Picture(),
+                         labels_.Marks()},
                         form);
 }
 

@@ -2,19 +2,24 @@
 #pragma once
 
 #include "Blocks.h"
+#include "FileSession.h"
 #include "SourceFormSetting.h"
 
 #include <optional>
 
 namespace rastelo {
 
-class TForm1;
+class AddressLabels;
+class MenuItem;
+class SessionWindow;
 
 // Select rows (Ctrl+R) and what works on the rows selected: Copy bytes,
 // Paste bytes, the block commands, and Copy as source of the selection.
 class RowSelection {
 public:
-    explicit RowSelection(TForm1& form);
+    // `modeItem` is the menu item whose check mark is the mode; `labels`
+    // name the rows in Copy as source.
+    RowSelection(FileSession& session, MenuItem& modeItem, const AddressLabels& labels);
 
     // While the mode is on, a press over the grid selects rows instead of
     // painting.
@@ -41,7 +46,10 @@ private:
     int32_t rowAt(int y) const;
     int32_t offsetOfRow(int32_t row) const;
 
-    TForm1& form_;
+    FileSession& session_;
+    SessionWindow& window_;
+    MenuItem& modeItem_;
+    const AddressLabels& labels_;
     std::optional<RowBlock> selected_;
     int32_t anchorOffset_ = 0, anchorRow_ = 0;
 };

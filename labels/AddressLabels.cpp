@@ -3,14 +3,13 @@
 
 #include "Dialogs.h"
 #include "FileError.h"
-#include "ClientArea.h"
 #include "FileIo.h"
 #include "Overview.h"
 #include "Geometry.h"
 #include "QtDialogs.h"
 #include "ScrollBarModel.h"
+#include "SessionWindow.h"
 #include "StatusLine.h"
-#include "TForm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,8 +80,13 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
 
 bool MapChosen(const std::string& path) { return QSettings().contains(settingsKey("addressmap", path)); }
 
-AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form), client_(form.Client)
+AddressLabels::AddressLabels(FileSession& session)
+    : QObject(&session.Window().Frame()), session_(session), window_(session.Window()),
+      client_(&window_.ClientWidget())
 {
+    for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
+        connect(&session_, notice, this, [this](const std::string& path) { FileLoaded(path); });
+    connect(&session_, &FileSession::FileClosed, this, [this] { FileClosed(); });
     client_->installEventFilter(this);
     settle_.setSingleShot(true);
     settle_.setInterval(150);
@@ -90,7 +94,7 @@ AddressLabels::AddressLabels(TForm1& form) : QObject(&form), form_(form), client
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
     connect(&settle_, &QTimer::timeout, this, [this] {
         if (!labelsPath_.empty() && OtherContent(labelsStamp_, StampOf(labelsPath_)))
-            form_.Guard([this] { loadLabels(labelsPath_, true); });
+            window_.Guard([this] { loadLabels(labelsPath_, true); });
     });
 }
 
@@ -100,7 +104,7 @@ void AddressLabels::FileLoaded(const std::string& path)
     filePath_ = path;
     // A map remembered for a file that has grown since may no longer fit.
     std::optional<AddressMap> map = StoredMap(path);
-    if (map && !AddressesFit(*map, form_.Doc.BufferSize))
+    if (map && !AddressesFit(*map, session_.Doc.BufferSize))
         map.reset();
     applyMap(map);
     if (sameFile && !labelsPath_.empty()) {
@@ -132,18 +136,18 @@ bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
         return false;
     const auto* help = static_cast<QHelpEvent*>(event);
     QStringList names;
-    if (Marks() && form_.Doc.BufferSize != 0 && help->pos().x() < ShownMarginWidth(form_.View, form_.Doc.MarginWidth)
+    if (Marks() && session_.Doc.BufferSize != 0 && help->pos().x() < ShownMarginWidth(session_.View, session_.Doc.MarginWidth)
         && help->pos().y() >= 0) {
-        const int32_t row = help->pos().y() / form_.View.RowHeight;
+        const int32_t row = help->pos().y() / session_.View.RowHeight;
         const int32_t offset =
-            ByteOffsetAt(form_.View, form_.Flags().Descend, form_.Doc.BufferSize, form_.View.SelectedColumn, row);
+            ByteOffsetAt(session_.View, window_.Flags().Descend, session_.Doc.BufferSize, session_.View.SelectedColumn, row);
         for (const uint32_t label : labels_.At(offset))
             names << QString::fromUtf8(labels_.Name(label).data(), static_cast<qsizetype>(labels_.Name(label).size()));
     }
     if (names.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), names.join(QLatin1Char('\n')), form_.Client);
+        QToolTip::showText(help->globalPos(), names.join(QLatin1Char('\n')), &window_.ClientWidget());
     return true;
 }
 
@@ -153,30 +157,30 @@ void AddressLabels::FileClosed()
     filePath_.clear();
     labels_ = {};
     labelsPath_.clear();
-    form_.OverviewWindow->SetLabelMarks(nullptr);
+    window_.OverviewPane().SetLabelMarks(nullptr);
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty())
         watcher_.removePaths(watcher_.directories());
-    form_.View.Map.reset();
-    form_.View.MinMarginWidth = 0;
+    session_.View.Map.reset();
+    session_.View.MinMarginWidth = 0;
 }
 
 void AddressLabels::applyMap(std::optional<AddressMap> map)
 {
-    form_.View.Map = map;
+    session_.View.Map = map;
     // "bank:address", or an address past FFFF, needs the margin of eight
     // digits; the last byte shows the longest text.
-    const int32_t size = form_.Doc.BufferSize;
-    form_.View.MinMarginWidth =
+    const int32_t size = session_.Doc.BufferSize;
+    session_.View.MinMarginWidth =
         map && size > 0 && MappedText(*map, size, size - 1).size() > 4 ? AddressLayoutFor(0x10000).MarginWidth : 0;
     placeLabels();
 }
 
 void AddressLabels::placeLabels()
 {
-    labels_.Place(form_.View.Map, form_.Doc.BufferSize);
-    form_.OverviewWindow->SetLabelMarks([this](int32_t from) { return labels_.NextStart(from); });
+    labels_.Place(session_.View.Map, session_.Doc.BufferSize);
+    window_.OverviewPane().SetLabelMarks([this](int32_t from) { return labels_.NextStart(from); });
 }
 
 void AddressLabels::loadLabels(const std::string& path, bool quiet)
@@ -184,20 +188,20 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
     const FileStamp stamp = StampOf(path);
     if (stamp.Size > MaxLabelFileBytes) {
         if (!quiet)
-            form_.Boxes().ShowError(ExtractFileName(path) + " is too large for a label file.");
+            window_.Boxes().ShowError(ExtractFileName(path) + " is too large for a label file.");
         return;
     }
     const uint64_t reading = ++reading_;
     if (stamp.Size > LargeLabelFileBytes) {
         // Read and sorted on a worker; the window goes on meanwhile.
-        form_.Status->SetNote(QStringLiteral("Reading labels..."));
+        window_.StatusBarLine().SetNote(QStringLiteral("Reading labels..."));
         auto* done = new QFutureWatcher<std::optional<Labels>>(this);
         connect(done, &QFutureWatcher<std::optional<Labels>>::finished, this, [this, done, path, stamp, reading] {
             done->deleteLater();
             std::optional<Labels> labels = done->result();
             if (reading != reading_ || !labels)
                 return;
-            form_.Guard([&] { takeLabels(std::move(*labels), path, stamp); });
+            window_.Guard([&] { takeLabels(std::move(*labels), path, stamp); });
         });
         done->setFuture(QtConcurrent::run([path]() -> std::optional<Labels> {
             try {
@@ -230,12 +234,12 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
     // A file with no map chosen takes the one its reset vector gives, so
     // that labels land where the processor sees them.
     QString chose;
-    if (!form_.View.Map && !MapChosen(filePath_)) {
-        const auto map = MapFromResetVector(form_.Doc.Bytes());
-        if (map && AddressesFit(*map, form_.Doc.BufferSize)) {
+    if (!session_.View.Map && !MapChosen(filePath_)) {
+        const auto map = MapFromResetVector(session_.Doc.Bytes());
+        if (map && AddressesFit(*map, session_.Doc.BufferSize)) {
             StoreMap(filePath_, map);
             applyMap(map);
-            form_.RunResizeProcedure();
+            window_.RunResizeProcedure();
             chose = QString::fromStdString(ResetVectorMapText(*map)) + QStringLiteral("; ");
         }
     }
@@ -246,16 +250,16 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
         watcher_.removePaths(watcher_.directories());
     watcher_.addPath(QtPath(path));
     watcher_.addPath(QFileInfo(QtPath(path)).absolutePath());
-    form_.Status->SetNote(chose + QString::fromStdString(LabelsLoadedText(labels_)));
-    if (form_.OnPaint)
-        form_.RepaintDirect();
+    window_.StatusBarLine().SetNote(chose + QString::fromStdString(LabelsLoadedText(labels_)));
+    if (window_.GridShown())
+        window_.RepaintDirect();
 }
 
 void AddressLabels::ChooseLabels()
 {
-    if (form_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0)
         return;
-    const auto chosen = form_.Boxes().OpenFileName(
+    const auto chosen = window_.Boxes().OpenFileName(
         "Label files (*.sym;*.lbl;*.labels)|*.sym;*.lbl;*.labels|Any file (*.*)|*.*", "", FolderOf(filePath_), "Load labels");
     if (!chosen)
         return;
@@ -265,9 +269,9 @@ void AddressLabels::ChooseLabels()
 
 void AddressLabels::ChooseMap()
 {
-    if (form_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0)
         return;
-    QDialog box(&form_);
+    QDialog box(&window_.Frame());
     box.setObjectName(QStringLiteral("AddressMapBox"));
     box.setWindowTitle(QStringLiteral("Address map"));
     auto* use = new QCheckBox(QStringLiteral("&Show addresses instead of offsets"), &box);
@@ -290,7 +294,7 @@ void AddressLabels::ChooseMap()
     layout->addLayout(form);
     layout->addWidget(message);
     layout->addWidget(buttons);
-    const auto current = form_.View.Map;
+    const auto current = session_.View.Map;
     use->setChecked(current.has_value());
     origin->setText(QString::number(current ? current->Origin : 0xF000, 16).toUpper());
     bank->setCurrentIndex(std::max(0, bank->findData(current ? current->BankSize : 0)));
@@ -315,7 +319,7 @@ void AddressLabels::ChooseMap()
             const AddressMap map{value.value_or(0), bank->currentData().toInt()};
             if (!value)
                 problem = QStringLiteral("The origin is hex digits, such as F000.");
-            else if (!AddressesFit(map, form_.Doc.BufferSize))
+            else if (!AddressesFit(map, session_.Doc.BufferSize))
                 problem = QStringLiteral("From %1 this file's addresses would pass FFFFFFFF; choose a lower origin or "
                                          "smaller banks.")
                               .arg(QString::number(map.Origin, 16).toUpper());
@@ -329,7 +333,7 @@ void AddressLabels::ChooseMap()
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     check();
-    form_.Boxes().Exec(box);
+    window_.Boxes().Exec(box);
     if (box.result() != QDialog::Accepted)
         return;
     std::optional<AddressMap> map;
@@ -337,21 +341,21 @@ void AddressLabels::ChooseMap()
         map = AddressMap{originValue().value_or(0), bank->currentData().toInt()};
     StoreMap(filePath_, map);
     applyMap(map);
-    form_.RunResizeProcedure();
+    window_.RunResizeProcedure();
 }
 
 std::optional<int32_t> AddressLabels::OffsetOfShown(const std::string& text) const
 {
-    if (!form_.View.Map)
+    if (!session_.View.Map)
         return std::nullopt;
-    return OffsetOfMapped(*form_.View.Map, form_.Doc.BufferSize, text);
+    return OffsetOfMapped(*session_.View.Map, session_.Doc.BufferSize, text);
 }
 
 void AddressLabels::GoToLabel()
 {
-    if (form_.Doc.BufferSize == 0 || labels_.Count() == 0)
+    if (session_.Doc.BufferSize == 0 || labels_.Count() == 0)
         return;
-    QDialog box(&form_);
+    QDialog box(&window_.Frame());
     box.setObjectName(QStringLiteral("GoToLabelBox"));
     box.setWindowTitle(QStringLiteral("Goto label"));
     auto* name = new QLineEdit(&box);
@@ -425,11 +429,11 @@ void AddressLabels::GoToLabel()
         const QModelIndex highlighted = completer->popup()->isVisible() ? completer->popup()->currentIndex() : QModelIndex();
         go(highlighted.isValid() ? highlighted.data().toString() : name->text());
     });
-    form_.Boxes().Exec(box);
+    window_.Boxes().Exec(box);
     if (box.result() != QDialog::Accepted || !target)
         return;
     // Like go-to: the selected column moves through the scroll bar.
-    form_.ScrollTo(*target);
+    window_.ScrollTo(*target);
 }
 
 } // namespace rastelo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AddressMap.h"
+#include "FileSession.h"
 #include "FileWatch.h"
 #include "Labels.h"
 
@@ -14,7 +15,7 @@
 
 namespace rastelo {
 
-class TForm1;
+class SessionWindow;
 
 // Addresses as the cartridge sees them and the assembler's labels: the
 // address map (remembered for each file), the label file (chosen or found
@@ -23,7 +24,7 @@ class TForm1;
 class AddressLabels : public QObject {
     Q_OBJECT
 public:
-    explicit AddressLabels(TForm1& form);
+    explicit AddressLabels(FileSession& session);
 
     // After a load or reload: the file's remembered map and its labels.
     void FileLoaded(const std::string& path);
@@ -53,7 +54,8 @@ private:
     void takeLabels(Labels labels, const std::string& path, const FileStamp& stamp);
     void placeLabels();
 
-    TForm1& form_;
+    FileSession& session_;
+    SessionWindow& window_;
     // The client area whose tooltips this answers; events can still reach
     // the filter while the window is being torn down.
     QObject* client_;

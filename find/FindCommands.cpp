@@ -5,8 +5,8 @@
 #include "Overview.h"
 #include "OverviewModel.h"
 #include "Search.h"
+#include "SessionWindow.h"
 #include "StatusLine.h"
-#include "TForm1.h"
 
 #include <QLineEdit>
 #include <QScreen>
@@ -28,14 +28,15 @@ constexpr int32_t QuickSearchBytes = 8 << 20;
 
 } // namespace
 
-FindCommands::FindCommands(TForm1& form) : form_(form)
+FindCommands::FindCommands(FileSession& session) : session_(session), window_(session.Window())
 {
-    search_.Finished = [this](const SearchStep& step) { form_.Guard([&] { landed(step); }); };
+    QObject::connect(&session_, &FileSession::BytesChanging, &session_, [this] { BytesChanging(); });
+    search_.Finished = [this](const SearchStep& step) { window_.Guard([&] { landed(step); }); };
     search_.Progressed = [this] { showNote(); };
     count_.Changed = [this] {
         showNote();
         if (const HitTally* hits = count_.Hits())
-            form_.OverviewWindow->SetMarks(hits->Offsets);
+            window_.OverviewPane().SetMarks(hits->Offsets);
     };
 }
 
@@ -53,8 +54,8 @@ FindCommands::~FindCommands()
 void FindCommands::ShowBox()
 {
     if (!box_) {
-        box_ = new FindBox(&form_);
-        box_->Requested = [this](bool forward) { form_.Guard([&] { Repeat(forward); }); };
+        box_ = new FindBox(&window_.Frame());
+        box_->Requested = [this](bool forward) { window_.Guard([&] { Repeat(forward); }); };
         // Closing the box ends a count or search still going.
         box_->Closed = [this] {
             search_.Cancel();
@@ -75,15 +76,15 @@ void FindCommands::ShowBox()
 
 void FindCommands::placeBox()
 {
-    const QScreen* screen = form_.screen();
+    const QScreen* screen = window_.Frame().screen();
     if (!box_ || !screen)
         return;
     auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
     std::optional<ScreenRect> overview;
-    if (form_.OverviewWindow->isVisible())
-        overview = rect(form_.OverviewWindow->frameGeometry());
+    if (window_.OverviewPane().isVisible())
+        overview = rect(window_.OverviewPane().frameGeometry());
     const QSize size = box_->frameGeometry().size().expandedTo(box_->sizeHint());
-    const ScreenPoint place = BesidePlace(rect(form_.frameGeometry()), size.width(), size.height(),
+    const ScreenPoint place = BesidePlace(rect(window_.Frame().frameGeometry()), size.width(), size.height(),
                                           rect(screen->availableGeometry()), overview);
     box_->move(place.X, place.Y);
 }
@@ -93,7 +94,7 @@ void FindCommands::OverviewShown()
     // The overview takes its place first; the box moves off it.
     if (!box_ || !box_->isVisible())
         return;
-    const QRect overview = form_.OverviewWindow->frameGeometry();
+    const QRect overview = window_.OverviewPane().frameGeometry();
     if (overview.intersects(box_->frameGeometry()))
         placeBox();
 }
@@ -105,7 +106,7 @@ void FindCommands::Repeat(bool forward)
         ShowBox();
         return;
     }
-    if (form_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0)
         return;
     // A new search has a new count; it starts after the hit framed now, as
     // the same search again does.
@@ -114,17 +115,17 @@ void FindCommands::Repeat(bool forward)
         searched_ = wanted;
         matcher_ = std::make_shared<const Matcher>(searched_->What, searched_->Forms);
     }
-    const bool descend = form_.Flags().Descend;
-    const int32_t size = form_.Doc.BufferSize;
-    const int64_t top = ByteOffsetAt(form_.View, descend, size, form_.View.SelectedColumn, 0);
+    const bool descend = window_.Flags().Descend;
+    const int32_t size = session_.Doc.BufferSize;
+    const int64_t top = ByteOffsetAt(session_.View, descend, size, session_.View.SelectedColumn, 0);
     const std::optional<int64_t> current = hit_ ? std::optional<int64_t>(hit_->Offset) : std::nullopt;
     if (size > QuickSearchBytes) {
-        search_.Start(matcher_, form_.Doc.Bytes(), current, top, forward);
+        search_.Start(matcher_, session_.Doc.Bytes(), current, top, forward);
         showNote();
         return;
     }
     search_.Cancel();
-    landed(SearchOnce(*matcher_, form_.Doc.Bytes(), current, top, forward));
+    landed(SearchOnce(*matcher_, session_.Doc.Bytes(), current, top, forward));
 }
 
 void FindCommands::landed(const SearchStep& step)
@@ -134,11 +135,11 @@ void FindCommands::landed(const SearchStep& step)
     notFound_ = !step.Found;
     if (hit_) {
         if (!count_.Running() && !count_.Hits())
-            count_.Start(matcher_, form_.Doc.Bytes());
-        form_.ScrollBar1Model.SetPosition(
-            PositionForHit(*hit_, matcher_->Length(), form_.Doc.BufferSize, form_.Flags().Descend));
+            count_.Start(matcher_, session_.Doc.Bytes());
+        session_.Scroll.SetPosition(
+            PositionForHit(*hit_, matcher_->Length(), session_.Doc.BufferSize, window_.Flags().Descend));
     }
-    form_.RepaintDirect();
+    window_.RepaintDirect();
     showNote();
 }
 
@@ -146,7 +147,7 @@ bool FindCommands::StopSearch()
 {
     if (!search_.Cancel())
         return false;
-    form_.Status->SetNote(QStringLiteral("Search stopped"));
+    window_.StatusBarLine().SetNote(QStringLiteral("Search stopped"));
     return true;
 }
 
@@ -161,14 +162,14 @@ void FindCommands::BytesChanging()
     hit_.reset();
     wrapped_ = notFound_ = false;
     showNote();
-    if (framed && form_.OnPaint)
-        form_.RepaintDirect();
+    if (framed && window_.GridShown())
+        window_.RepaintDirect();
 }
 
 void FindCommands::forgetCount()
 {
     count_.Cancel();
-    form_.OverviewWindow->SetMarks({});
+    window_.OverviewPane().SetMarks({});
 }
 
 std::optional<ByteSpan> FindCommands::Shown() const
@@ -189,7 +190,7 @@ void FindCommands::showNote()
         const std::string text = HitText(*hit_, count_.Hits(), count_.Percent());
         note = QString::fromStdString(wrapped_ ? "Search wrapped. " + text : text);
     }
-    form_.Status->SetNote(note);
+    window_.StatusBarLine().SetNote(note);
 }
 
 } // namespace rastelo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "FileSession.h"
 #include "FindBox.h"
 #include "HitCount.h"
 #include "Painter.h"
@@ -11,13 +12,13 @@
 
 namespace rastelo {
 
-class TForm1;
+class SessionWindow;
 
 // Find..., Find next and Find previous: the box, the hit shown in the grid,
 // the status bar's word on it and the overview's marks.
 class FindCommands {
 public:
-    explicit FindCommands(TForm1& form);
+    explicit FindCommands(FileSession& session);
     ~FindCommands();
 
     // Opens the box, or brings it forward.
@@ -25,7 +26,8 @@ public:
     // Searches again for what the box holds; with no search yet, opens the box.
     void Repeat(bool forward);
     // Before the bytes change: the hit is no longer framed and the count
-    // and any search stop. Runs before every edit, undo, redo, reload and load.
+    // and any search stop. Heard from the session before every edit, undo,
+    // redo, reload and close.
     void BytesChanging();
     // Esc: stops a search still running; true when there was one.
     bool StopSearch();
@@ -43,7 +45,8 @@ private:
     void landed(const SearchStep& step);
     void placeBox();
 
-    TForm1& form_;
+    FileSession& session_;
+    SessionWindow& window_;
     FindBox* box_ = nullptr;
     // The search last run, rebuilt when the box's search differs.
     std::optional<FindBox::Search> searched_;

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ByteChanges.h"
+#include "Document.h"
+#include "EditHistory.h"
+#include "FileWatch.h"
+#include "OutsideChanges.h"
+#include "ScrollBarModel.h"
+#include "ViewSettings.h"
+
+#include <QObject>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rastelo {
+
+class SessionWindow;
+
+// The open file: its bytes, their edit history, the view on them (the
+// scroll position included), the watch on the file, and what was said about
+// changes made to it elsewhere. Every load, reload, close, save and edit
+// passes through here, and the features hear of it by its notices instead
+// of being called by hand from each command.
+class FileSession : public QObject {
+    Q_OBJECT
+public:
+    explicit FileSession(SessionWindow& window);
+
+    Document Doc;
+    ViewSettings View;
+    ScrollBarModel Scroll;
+    EditHistory History{Doc};
+    FileWatch Watch;
+    OutsideChanges Outside;
+
+    SessionWindow& Window() const { return window_; }
+    bool Loaded() const { return Doc.BufferSize != 0; }
+
+    // Forgets the file: no bytes, no history, no watch, every column at 0.
+    void Close();
+    // Reads `path` into the session; false when nothing could be loaded
+    // (the error was shown). The session must be closed.
+    bool Load(const std::string& path);
+    // Reads `path` anew, keeping the view; false when the file is empty on
+    // disk (most likely still being written: the next change reloads it).
+    bool Reload(const std::string& path);
+    // Writes the bytes to `path` after the questions a save must ask;
+    // throws CommandCancelled when they say no.
+    void Save(const std::string& path);
+
+    void Undo();
+    void Redo();
+    // A painting stroke: begun, its cells recorded, ended.
+    void BeginStroke();
+    void Record(int32_t offset, uint8_t before, uint8_t after);
+    void EndStroke() { History.EndStroke(); }
+    // A command's changes as one step of the history: written, recorded, and
+    // told. `restored` runs after the step is undone or redone.
+    void Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored = {});
+
+signals:
+    // Before the bytes change: an edit, undo, redo, reload or close.
+    void BytesChanging();
+    // After a command's changes were written.
+    void BytesChanged(std::span<const ByteChange> changes);
+    // A painting stroke starts.
+    void PaintingStarted();
+    // The rows on screen mean other bytes now: another column, width or
+    // direction, or the columns mirrored.
+    void LayoutChanged();
+    // A file was loaded, its bytes read anew, or closed.
+    void FileOpened(const std::string& path);
+    void FileReplaced(const std::string& path);
+    void FileClosed();
+
+private:
+    SessionWindow& window_;
+};
+
+} // namespace rastelo
