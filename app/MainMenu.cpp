@@ -12,6 +12,7 @@
 #include "Runner.h"
 #include "SourceFormSetting.h"
 #include "WindowStatus.h"
+#include "WindowZoom.h"
 #include "Zoom.h"
 
 #include <QMenu>
@@ -234,9 +235,9 @@ void TForm1::createMenus()
     };
     for (const auto& [menuItem, command] : blockCommands)
         run(menuItem, [this, command] { rows_->Run(command); });
-    run(Zoomin1, [this] { ZoomTo(ZoomIn(View.Zoom)); });
-    run(Zoomout1, [this] { ZoomTo(ZoomOut(View.Zoom)); });
-    run(Actualsize1, [this] { ZoomTo(1); });
+    run(Zoomin1, [this] { zoom_->To(ZoomIn(View.Zoom)); });
+    run(Zoomout1, [this] { zoom_->To(ZoomOut(View.Zoom)); });
+    run(Actualsize1, [this] { zoom_->To(1); });
     run(Statusbar1, [this] { status_->ToggleBar(); });
     run(Overview1, [this] { status_->ToggleOverview(); });
 }

@@ -26,6 +26,7 @@
 #include "Scrolling.h"
 #include "WindowStatus.h"
 #include "Zoom.h"
+#include "WindowZoom.h"
 #include "ZoomSetting.h"
 
 #include <QApplication>
@@ -80,8 +81,9 @@ TForm1::TForm1(Dialogs* dialogs)
     Client->Background = 0xFF000000u | Colours().BtnFace;
     ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
 
+    zoom_ = std::make_unique<WindowZoom>(Session);
     createMenus();
-    SetZoom(StoredZoom());
+    zoom_->Set(StoredZoom());
     // What needs no font is built; what measures text waits for the fonts
     // that another core has been reading meanwhile.
     WaitForFontWarmUp();
@@ -373,36 +375,9 @@ void TForm1::DrawColumnFrame(Colour colour)
     Client->Flush();
 }
 
-void TForm1::setOuterWidth(int32_t width)
-{
-    // The window manager's frame lies outside Qt's geometry; without one
-    // (a bare virtual display) the frame is 0 pixels.
-    // A maximised or full-screen window keeps the size the window manager
-    // gave it; asking for another would only start a tug of war with it.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    const int frame = frameGeometry().width() - geometry().width();
-    // One request for both sides: a zoom asks for rows as well, and a
-    // window resized twice before it answers keeps only the last request.
-    const int tall = heightWanted_.value_or(height());
-    if (this->width() + frame != width || tall != height())
-        resize(width - frame, tall);
-    // A window that grew past the screen's edge moves back onto it.
-    const QRect area = availableArea();
-    const QRect outer(frameGeometry().topLeft(),
-                      QSize(width, tall + frameGeometry().height() - geometry().height()));
-    QPoint at = outer.topLeft();
-    if (outer.right() > area.right())
-        at.setX(std::max(area.left(), area.right() + 1 - outer.width()));
-    if (outer.bottom() > area.bottom())
-        at.setY(std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (at != outer.topLeft())
-        move(at);
-}
-
 void TForm1::FormResize()
 {
-    setOuterWidth(FittedOuterWidth(View.ByteWidth, View.CellWidth, ShownMarginWidth(View, Doc.MarginWidth)));
+    zoom_->SetOuterWidth(FittedOuterWidth(View.ByteWidth, View.CellWidth, ShownMarginWidth(View, Doc.MarginWidth)));
     SetScrollMax(ScrollBar1Model, FittedScrollRange(Doc.BufferSize, VisibleRows()).Max);
     ScrollBar1Model.SetPageSize(FittedScrollRange(Doc.BufferSize, VisibleRows()).PageSize);
     ScrollBar1Model.SetLargeChange(VisibleRows());
@@ -414,56 +389,8 @@ void TForm1::Stretch1Click(MenuItem* /*sender*/)
 {
     Stretch1->SetChecked(!Stretch1->Checked());
     View.CellWidth = Stretch1->Checked() ? View.CellWidth * 2 : View.CellWidth / 2;
-    fitZoomToScreen();
+    zoom_->FitToScreen();
     RunResizeProcedure();
-}
-
-void TForm1::SetZoom(int32_t zoom)
-{
-    const int32_t rows = VisibleRows();
-    ApplyZoom(View, zoom, Stretch1->Checked());
-    StoreZoom(View.Zoom);
-    UpdateActions();
-    // As many rows as before, where the screen has the room.
-    if (OnResize && rows > VisibleRows() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        const int grow = rows * View.RowHeight - ClientHeight();
-        const int outer = frameGeometry().height() - height();
-        heightWanted_ = std::min(height() + grow, availableArea().height() - outer);
-    }
-    RunResizeProcedure();
-    heightWanted_.reset();
-}
-
-QRect TForm1::availableArea() const
-{
-    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    return shown ? shown->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
-}
-
-void TForm1::ZoomTo(int32_t zoom)
-{
-    zoom = ValidZoom(zoom);
-    const int32_t wide = FittedWidthAt(View, zoom, Stretch1->Checked(), Doc.MarginWidth);
-    if (zoom > View.Zoom && zoom > 1 && wide > availableArea().width()) {
-        Status->SetNote(QStringLiteral("Zoom %1 does not fit: the window would be %2 pixels wide, the screen has %3")
-                            .arg(zoom)
-                            .arg(wide)
-                            .arg(availableArea().width()));
-        return;
-    }
-    SetZoom(zoom);
-}
-
-void TForm1::fitZoomToScreen()
-{
-    if (View.Zoom <= 1)
-        return;
-    const int32_t fitting =
-        LargestFittingZoom(View, View.Zoom, Stretch1->Checked(), Doc.MarginWidth, availableArea().width());
-    if (fitting == View.Zoom)
-        return;
-    SetZoom(fitting);
-    Status->SetNote(QStringLiteral("Zoom lowered to %1 to fit the screen").arg(fitting));
 }
 
 QFont TForm1::shownFont() const { return ZoomedFont(gridFont_, View.Zoom); }
@@ -538,7 +465,7 @@ void TForm1::N1Click(MenuItem* sender)
     sender->SetChecked(true);
     emit Session.LayoutChanged();
     SetByteWidth(View, sender->Tag);
-    fitZoomToScreen();
+    zoom_->FitToScreen();
     RunResizeProcedure();
 }
 
@@ -548,7 +475,7 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
     CycleByteWidth(View);
     if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
         item->SetChecked(true);
-    fitZoomToScreen();
+    zoom_->FitToScreen();
     RunResizeProcedure();
 }
 

@@ -135,12 +135,7 @@ public:
     const QImage& Picture() const override;
     StatusLine& StatusBarLine() override { return *Status; }
     class Overview& OverviewPane() override { return *OverviewWindow; }
-    // Sets the zoom (one of its steps), remembers it and fits the window,
-    // keeping at least as many rows in sight as the screen allows.
-    void SetZoom(int32_t zoom);
-    // Zoom in, Zoom out, Actual size: a step whose window would not fit the
-    // screen is refused, saying why.
-    void ZoomTo(int32_t zoom);
+    class WindowZoom& Zoom() { return *zoom_; }
 
     void ResetDocument();
     void LoadFile();
@@ -216,11 +211,6 @@ private:
     // Before a file is shown: what to do with the copies of its old bytes
     // that an unfinished save left behind.
     void offerLeftoverCopies(const std::string& path);
-    void setOuterWidth(int32_t width);
-    // After a change of columns or Stretch: above zoom 1, a window that
-    // would not fit the screen takes the largest zoom that fits.
-    void fitZoomToScreen();
-    QRect availableArea() const;
     // The margin's font at the zoom.
     QFont shownFont() const;
     void openExisting(const std::string& name);
@@ -237,10 +227,9 @@ private:
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
     bool initialSizePending_ = true;
-    // The height a zoom asks for along with the fitted width.
-    std::optional<int> heightWanted_;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
+    std::unique_ptr<class WindowZoom> zoom_;
     std::unique_ptr<WindowStatus> status_;
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;

@@ -4,6 +4,7 @@
 // pixel, the address text more detail than an upscaled 1x picture, and each
 // cell the right colour at its centre; geometry stays logical.
 #include "WindowFixture.h"
+#include "WindowZoom.h"
 
 namespace rastelo::test {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(HighDpi, TheGridIsDrawnAtDeviceResolution)
 TEST_F(HighDpi, ZoomAndDeviceScaleMultiplySharply)
 {
     StartWith(std::vector<uint8_t>(0x100, 0xFF));
-    Form->SetZoom(3);
+    Form->Zoom().Set(3);
     const QImage& sharp = Form->Client->Pixels();
     if (sharp.devicePixelRatio() < 2)
         GTEST_SKIP() << "the platform gave a device pixel ratio of " << sharp.devicePixelRatio();

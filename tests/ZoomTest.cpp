@@ -4,6 +4,7 @@
 // a restart and the line where a short file ends.
 #include "StatusLine.h"
 #include "WindowFixture.h"
+#include "WindowZoom.h"
 #include "Zoom.h"
 
 namespace rastelo::test {
@@ -114,7 +115,7 @@ TEST_F(Zooming, KeysStepTheZoomAndTheCellsShowTheBytes)
 TEST_F(Zooming, AClickChangesTheBitUnderThePointerAndPageDownMovesAZoomedPage)
 {
     StartWith(std::vector<uint8_t>(0x400, 0));
-    Form->SetZoom(3);
+    Form->Zoom().Set(3);
     Key(Qt::Key_T, Qt::ControlModifier); // Stretch doubles the zoomed width
     EXPECT_EQ(Form->View.CellWidth, 72);
     QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 5, 4));
@@ -169,7 +170,7 @@ TEST_F(Zooming, ALineMarksWhereAColumnGoesOnFromTheFilesStart)
     const std::string one = Dir.Write("one.bin", {0x81});
     Form.reset();
     Start({"rastelo", one});
-    Form->SetZoom(6);
+    Form->Zoom().Set(6);
     for (int r = 0; r + 1 < Form->VisibleRows(); ++r)
         EXPECT_TRUE(WrapLineUnder(0, r)) << "row " << r;
 }
