@@ -172,12 +172,11 @@ void TForm1::createMenus()
         menuItem->OnClick = [this, handler](MenuItem* sender) {
             // A command pressed with the button held ends the stroke first,
             // as one step, so that the history and the disk see every edit.
-            endDrag();
+            EndDrag();
             Guard([&] { (this->*handler)(sender); });
         };
     };
     on(Open2, &TForm1::Open2Click);
-    on(Reload1, &TForm1::Reload1Click);
     on(Undo1, &TForm1::Undo1Click);
     on(Redo1, &TForm1::Redo1Click);
     on(Save1, &TForm1::Save1Click);
@@ -200,13 +199,14 @@ void TForm1::createMenus()
     // The commands beyond the window's own go to their homes.
     auto run = [this](MenuItem* menuItem, std::function<void()> command) {
         menuItem->OnClick = [this, command](MenuItem*) {
-            endDrag();
+            EndDrag();
             Guard(command);
         };
     };
     auto shown = [this]() -> ShownView {
         return {Doc, View, Flags(), std::max(VisibleRows(), 1), Client->Pixels()};
     };
+    run(Reload1, [this] { files_.AskReload(); });
     run(Export1, [this, shown] { ExportPicture(dialogs_, OpenDialog1.FileName, shown()); });
     run(Copypicture1, [shown] { CopyPicture(shown()); });
     run(Copysource1, [this] { rows_->CopySource(SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler); });

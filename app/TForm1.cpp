@@ -66,7 +66,7 @@ int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
 
 TForm1::TForm1(Dialogs* dialogs)
     : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
-      dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { endDrag(); })
+      dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { EndDrag(); })
 {
     UseCompactMenuBarStyle(); // the program's start has set it already
     setObjectName(QStringLiteral("Form1"));
@@ -91,9 +91,11 @@ TForm1::TForm1(Dialogs* dialogs)
     status_ = std::make_unique<WindowStatus>(*this);
     Status = status_->Line;
     OverviewWindow = status_->Map;
-    // A loaded file is shown before the features hear of it, and the status
-    // bar and the fitting come after them.
+    // The window shows a file loaded, and lets go of one closed, before the
+    // features hear of it; the status bar and the fitting come after them.
     connect(&Session, &FileSession::FileOpened, this, [this](const std::string& path) { showLoaded(path); });
+    connect(&Session, &FileSession::FileClosed, this, [this] { showClosed(); });
+    connect(&Session, &FileSession::Renamed, this, [this] { showFileCaption(); });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
@@ -115,7 +117,7 @@ TForm1::TForm1(Dialogs* dialogs)
         UpdateActions();
         status_->Update();
     };
-    Watch.Changed = [this] { Guard([this] { FileChangedOnDisk(); }); };
+    Watch.Changed = [this] { Guard([this] { files_.ChangedOnDisk(); }); };
     // Nothing is reloaded under an open box or a drag; the report waits.
     Watch.Busy = [this] { return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr; };
     qApp->installEventFilter(this);
@@ -162,7 +164,7 @@ void TForm1::wireClientArea()
         status_->PointerAt(QPoint(pixel(e->position().x()), pixel(e->position().y())));
         // A move with no button held means the release went elsewhere.
         if (e->buttons() == Qt::NoButton) {
-            endDrag();
+            EndDrag();
             return;
         }
         if (OnMouseMove)
@@ -242,7 +244,21 @@ void TForm1::UpdateActions()
     Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
 }
 
-void TForm1::ResetDocument()
+void TForm1::ResetDocument() { files_.Reset(); }
+
+void TForm1::LoadFile() { files_.Load(); }
+
+void TForm1::SaveFile() { files_.Save(); }
+
+bool TForm1::QuerySaveChanges() { return files_.QuerySaveChanges(); }
+
+void TForm1::Open2Click(MenuItem* /*sender*/) { files_.Open(); }
+
+void TForm1::Save1Click(MenuItem* /*sender*/) { files_.Save(); }
+
+void TForm1::Saveas1Click(MenuItem* /*sender*/) { files_.SaveAs(); }
+
+void TForm1::showClosed()
 {
     OnMouseMove = nullptr;
     OnMouseDown = nullptr;
@@ -252,7 +268,6 @@ void TForm1::ResetDocument()
     OnKeyDown = nullptr;
     OnMouseWheelUp = nullptr;
     OnMouseWheelDown = nullptr;
-    Session.Close();
     UpdateActions();
     ScrollBar1Model.SetEnabled(false);
     // The window shows only the background at once, not the last grid: an
@@ -260,14 +275,6 @@ void TForm1::ResetDocument()
     Client->Forget();
     Client->update();
     setWindowTitle(q(NoFileCaption));
-}
-
-void TForm1::LoadFile()
-{
-    ResetDocument();
-    offerLeftoverCopies(OpenDialog1.FileName);
-    if (Session.Load(OpenDialog1.FileName))
-        emit Session.FileOpened(OpenDialog1.FileName);
 }
 
 void TForm1::showLoaded(const std::string& path)
@@ -294,23 +301,15 @@ void TForm1::showFileCaption()
     setWindowTitle(QStringLiteral("Rastelo - ") + QtPath(ExtractFileName(OpenDialog1.FileName)));
 }
 
-void TForm1::SaveFile()
-{
-    if (Doc.BufferSize == 0)
-        return;
-    Session.Save(OpenDialog1.FileName);
-    status_->Update();
-}
-
 void TForm1::Undo1Click(MenuItem* /*sender*/)
 {
-    endDrag();
+    EndDrag();
     Session.Undo();
 }
 
 void TForm1::Redo1Click(MenuItem* /*sender*/)
 {
-    endDrag();
+    EndDrag();
     Session.Redo();
 }
 
@@ -513,9 +512,9 @@ void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
         RepaintDirect();
 }
 
-void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { endDrag(); }
+void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { EndDrag(); }
 
-void TForm1::endDrag()
+void TForm1::EndDrag()
 {
     OnMouseMove = nullptr;
     Session.EndStroke();
@@ -526,7 +525,7 @@ bool TForm1::event(QEvent* event)
     switch (event->type()) {
     case QEvent::WindowBlocked:    // a modal box of Qt's own took the input
     case QEvent::WindowDeactivate: // another window took the mouse
-        endDrag();
+        EndDrag();
         break;
     case QEvent::Show:
     case QEvent::Move:
@@ -631,65 +630,6 @@ void TForm1::FormMouseWheelDown(bool shift)
 }
 
 // ---- file commands ---------------------------------------------------------
-
-bool TForm1::QuerySaveChanges()
-{
-    if (!Doc.Modified)
-        return false;
-    const Answer answer = dialogs_.AskYesNoCancel("Rastelo", "Save Changes to " + OpenDialog1.FileName + " ?");
-    if (answer == Answer::Yes)
-        SaveFile();
-    return answer == Answer::Cancel;
-}
-
-void TForm1::Open2Click(MenuItem* /*sender*/)
-{
-    if (QuerySaveChanges())
-        return;
-    const std::string remembered = OpenDialog1.FileName;
-    OpenDialog1.FileName.clear();
-    // The dialog starts where the current file lies, a small courtesy when
-    // working through a folder of cartridges.
-    const auto chosen = dialogs_.OpenFileName(OpenDialog1.Filter, OpenDialog1.FileName, FolderOf(remembered));
-    OpenDialog1.FileName = remembered;
-    if (chosen)
-        openExisting(*chosen);
-}
-
-void TForm1::openExisting(const std::string& name)
-{
-    // A name of no file opens nothing, and the loaded bytes keep the name of
-    // the file they came from, so that Save cannot write them elsewhere.
-    if (!FileExists(name))
-        return;
-    OpenDialog1.FileName = name;
-    LoadFile();
-}
-
-void TForm1::Save1Click(MenuItem* /*sender*/)
-{
-    if (Doc.BufferSize != 0)
-        SaveFile();
-}
-
-void TForm1::Saveas1Click(MenuItem* /*sender*/)
-{
-    SaveDialog1.Filter = OpenDialog1.Filter;
-    SaveDialog1.FileName = OpenDialog1.FileName;
-    const auto chosen = dialogs_.SaveFileName(SaveDialog1.Filter, SaveDialog1.FileName);
-    if (!chosen)
-        return;
-    // What can never be saved into (a FIFO, a device, a link loop) is refused
-    // before the name is taken, so Save still writes to the file it did.
-    CheckSaveTarget(*chosen);
-    if (*chosen != OpenDialog1.FileName)
-        Session.Outside.Settled(); // a change to the old file is no reason to ask about the new one
-    SaveDialog1.FileName = *chosen;
-    OpenDialog1.FileName = *chosen;
-    // The caption names the file that Save writes to from now on.
-    showFileCaption();
-    SaveFile();
-}
 
 void TForm1::Exit1Click(MenuItem* /*sender*/) { close(); }
 

@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "Document.h"
+#include "FileCommands.h"
 #include "FileSession.h"
 #include "MarginFont.h"
 #include "MenuItem.h"
@@ -40,13 +41,6 @@ class Overview;
 class RecentFiles;
 class ScrollBar;
 
-// The file dialogs' settings; the open dialog's name is the current file name.
-struct FileDialogState {
-    std::string FileName;
-    std::string Filter;
-};
-
-inline constexpr const char* FileFilter = "Binary files (*.bin;*.a26)|*.bin;*.a26|Any file (*.*)|*.*";
 inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
 
 // The main window. It owns all state: the document, the view settings, the
@@ -73,8 +67,10 @@ public:
     EditHistory& History = Session.History;
     FileWatch& Watch = Session.Watch;
     DragState Drag;
-    FileDialogState OpenDialog1{{}, FileFilter};
-    FileDialogState SaveDialog1;
+    // Open, save, reload and the questions they ask.
+    FileCommands& Files() { return files_; }
+    FileDialogState& OpenDialog1 = Session.OpenDialog1;
+    FileDialogState& SaveDialog1 = Session.SaveDialog1;
     // The program F9 started last, ended by the next F9.
     StartedRun LastRun;
 
@@ -123,6 +119,9 @@ public:
     // Decides every menu item's enabled state; runs whenever what it reads
     // changes.
     void UpdateActions() override;
+    // Ends a drag as one step of the history: its release will never
+    // arrive (a box took the mouse) or a command comes first.
+    void EndDrag() override;
     // Scrolls the selected column through the scroll bar so that the byte at
     // `offset` is in its top row.
     void ScrollTo(int32_t offset) override;
@@ -140,10 +139,6 @@ public:
     void ResetDocument();
     void LoadFile();
     void SaveFile();
-    // Reads the current file anew, keeping the view; only the bytes change.
-    void ReloadFile();
-    // Another program changed the loaded file.
-    void FileChangedOnDisk();
     bool QuerySaveChanges();
 
     // Runs the paint handler at once over what is on screen, without erasing.
@@ -169,7 +164,6 @@ public:
     bool FormClose();
     void ScrollBar1Change();
     void Open2Click(MenuItem* sender);
-    void Reload1Click(MenuItem* sender);
     // A file of the recent files chosen: opened as if chosen in the open dialog.
     void OpenRecent(const std::string& name);
     void Undo1Click(MenuItem* sender);
@@ -202,18 +196,14 @@ private:
     void createMenus();
     void wireClientArea();
 
+    void showClosed();
     // After an undo or redo: brings the restored bytes into sight and repaints.
     void showRestored(std::span<const ByteChange> changes);
-    std::string changedOnDiskText() const;
     void showFileCaption();
     // A file loaded: its caption, its handlers, its commands.
     void showLoaded(const std::string& path);
-    // Before a file is shown: what to do with the copies of its old bytes
-    // that an unfinished save left behind.
-    void offerLeftoverCopies(const std::string& path);
     // The margin's font at the zoom.
     QFont shownFont() const;
-    void openExisting(const std::string& name);
     static std::optional<std::string> droppedFile(const QMimeData* data);
     // Erases the old frame, selects `column` and scrolls to its offset.
     void selectColumn(int32_t column);
@@ -221,11 +211,10 @@ private:
     void fitInitialOuterSize();
     static constexpr int InitialWidth = 251;
     static constexpr int InitialHeight = 356;
-    // Ends a drag whose release will never arrive: a box took the mouse.
-    void endDrag();
 
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
+    FileCommands files_{Session};
     bool initialSizePending_ = true;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;

@@ -20,6 +20,15 @@ namespace rastelo {
 
 class SessionWindow;
 
+// The file dialogs' settings; the open dialog's name is the current file's,
+// the one Save writes to.
+struct FileDialogState {
+    std::string FileName;
+    std::string Filter;
+};
+
+inline constexpr const char* FileFilter = "Binary files (*.bin;*.a26)|*.bin;*.a26|Any file (*.*)|*.*";
+
 // The open file: its bytes, their edit history, the view on them (the
 // scroll position included), the watch on the file, and what was said about
 // changes made to it elsewhere. Every load, reload, close, save and edit
@@ -36,6 +45,8 @@ public:
     EditHistory History{Doc};
     FileWatch Watch;
     OutsideChanges Outside;
+    FileDialogState OpenDialog1{{}, FileFilter};
+    FileDialogState SaveDialog1;
 
     SessionWindow& Window() const { return window_; }
     bool Loaded() const { return Doc.BufferSize != 0; }
@@ -76,6 +87,8 @@ signals:
     void FileOpened(const std::string& path);
     void FileReplaced(const std::string& path);
     void FileClosed();
+    // Save writes to another name from now on.
+    void Renamed(const std::string& path);
 
 private:
     SessionWindow& window_;

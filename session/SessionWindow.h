@@ -35,6 +35,8 @@ public:
     // Brings the bytes from low to high into sight unless one shows already.
     virtual void ShowBytes(int32_t low, int32_t high) = 0;
     virtual void UpdateActions() = 0;
+    // Ends a painting stroke as one step of the history, if one is going.
+    virtual void EndDrag() = 0;
     // Runs a handler as an entry from Qt: an error ends it and shows the box.
     virtual bool Guard(const std::function<void()>& handler) = 0;
     virtual Dialogs& Boxes() = 0;

@@ -21,7 +21,7 @@ using test::CountingBytes;
 using test::ReadBytes;
 using test::WindowTest;
 
-class FileCommands : public WindowTest {
+class FileMenu : public WindowTest {
 protected:
     // Starts on a file of counting bytes and edits its first byte.
     void StartEdited()
@@ -40,7 +40,7 @@ protected:
     std::string Question(const std::string& name) const { return "Rastelo|Save Changes to " + name + " ?"; }
 };
 
-TEST_F(FileCommands, OpenWithEditsAsksFirst)
+TEST_F(FileMenu, OpenWithEditsAsksFirst)
 {
     struct Case {
         Answer answer;
@@ -64,7 +64,7 @@ TEST_F(FileCommands, OpenWithEditsAsksFirst)
     }
 }
 
-TEST_F(FileCommands, OpenWithoutEditsAsksNothingAndLoads)
+TEST_F(FileMenu, OpenWithoutEditsAsksNothingAndLoads)
 {
     StartWith(CountingBytes(300));
     const std::string other = Dir.Write("other.a26", {0xAA});
@@ -76,7 +76,7 @@ TEST_F(FileCommands, OpenWithoutEditsAsksNothingAndLoads)
     EXPECT_EQ(Form->OpenDialog1.FileName, other);
 }
 
-TEST_F(FileCommands, OpenCancelledOrNamingNoFileKeepsTheCurrentName)
+TEST_F(FileMenu, OpenCancelledOrNamingNoFileKeepsTheCurrentName)
 {
     for (const std::optional<std::string>& chosen : {std::optional<std::string>{}, std::optional(std::string("/no/such.bin"))}) {
         StartEdited();
@@ -92,7 +92,7 @@ TEST_F(FileCommands, OpenCancelledOrNamingNoFileKeepsTheCurrentName)
     }
 }
 
-TEST_F(FileCommands, SaveAsThenSaveWriteToTheNewName)
+TEST_F(FileMenu, SaveAsThenSaveWriteToTheNewName)
 {
     StartEdited();
     const std::string copy = Dir.File("copy.bin");
@@ -116,7 +116,7 @@ TEST_F(FileCommands, SaveAsThenSaveWriteToTheNewName)
     EXPECT_EQ(Dialogs.Questions.back(), Question(copy));
 }
 
-TEST_F(FileCommands, SaveAsCancelledChangesNothing)
+TEST_F(FileMenu, SaveAsCancelledChangesNothing)
 {
     StartEdited();
     Form->Saveas1->trigger();
@@ -124,7 +124,7 @@ TEST_F(FileCommands, SaveAsCancelledChangesNothing)
     EXPECT_TRUE(Form->Doc.Modified);
 }
 
-TEST_F(FileCommands, ClosingAsksAboutEdits)
+TEST_F(FileMenu, ClosingAsksAboutEdits)
 {
     struct Case {
         Answer answer;
@@ -146,7 +146,7 @@ TEST_F(FileCommands, ClosingAsksAboutEdits)
     }
 }
 
-TEST_F(FileCommands, ClosingWithoutEditsAsksNothing)
+TEST_F(FileMenu, ClosingWithoutEditsAsksNothing)
 {
     StartWith(CountingBytes(10));
     Form->close();
@@ -154,7 +154,7 @@ TEST_F(FileCommands, ClosingWithoutEditsAsksNothing)
     EXPECT_TRUE(Dialogs.Questions.empty());
 }
 
-TEST_F(FileCommands, AFailedSaveEndsTheCommandThatAskedForIt)
+TEST_F(FileMenu, AFailedSaveEndsTheCommandThatAskedForIt)
 {
     StartEdited();
     const std::string nowhere = Dir.File("gone/rom.bin");
@@ -174,7 +174,7 @@ TEST_F(FileCommands, AFailedSaveEndsTheCommandThatAskedForIt)
     EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
 }
 
-TEST_F(FileCommands, SaveAsOntoWhatIsNoFileKeepsNameBytesAndEdits)
+TEST_F(FileMenu, SaveAsOntoWhatIsNoFileKeepsNameBytesAndEdits)
 {
     StartEdited();
     ASSERT_EQ(::mkfifo(Dir.File("pipe").c_str(), 0644), 0);
@@ -209,7 +209,7 @@ void AcceptNextFileDialog()
     });
 }
 
-TEST_F(FileCommands, ANameThatIsNoTextComesBackFromTheSaveDialogAsItsBytes)
+TEST_F(FileMenu, ANameThatIsNoTextComesBackFromTheSaveDialogAsItsBytes)
 {
     const std::string name = Dir.File("a\xff" "b.bin");
     Dir.Write("a\xff" "b.bin", {1, 2});
@@ -224,7 +224,7 @@ TEST_F(FileCommands, ANameThatIsNoTextComesBackFromTheSaveDialogAsItsBytes)
     EXPECT_EQ(ChosenPath(QtPath(Dir.File("other.bin")), ""), Dir.File("other.bin"));
 }
 
-TEST_F(FileCommands, ADroppedFileOpensLikeTheOpenDialog)
+TEST_F(FileMenu, ADroppedFileOpensLikeTheOpenDialog)
 {
     StartEdited();
     const std::string other = Dir.Write("dropped.bin", {1, 2, 3});
@@ -250,7 +250,7 @@ TEST_F(FileCommands, ADroppedFileOpensLikeTheOpenDialog)
     EXPECT_EQ(Form->Doc.BufferSize, 3);
 }
 
-TEST_F(FileCommands, SaveWithoutAFileDoesNothing)
+TEST_F(FileMenu, SaveWithoutAFileDoesNothing)
 {
     Start();
     Form->Save1Click(Form->Save1);
@@ -264,7 +264,7 @@ namespace rastelo::test {
 namespace {
 
 // Root may write a file whose permissions say read-only; the save asks first.
-TEST_F(FileCommands, ARootSaveOfAReadOnlyFileAsksFirst)
+TEST_F(FileMenu, ARootSaveOfAReadOnlyFileAsksFirst)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may write a read-only file; anyone else gets the save's error";
@@ -287,7 +287,7 @@ TEST_F(FileCommands, ARootSaveOfAReadOnlyFileAsksFirst)
 
 // A copy of old bytes that an unfinished save left beside the file is
 // offered before the file is shown; each answer does what it says.
-TEST_F(FileCommands, ALeftoverCopyIsOfferedBeforeTheFileIsShown)
+TEST_F(FileMenu, ALeftoverCopyIsOfferedBeforeTheFileIsShown)
 {
     struct Case {
         int choice;
@@ -341,7 +341,7 @@ protected:
 
 // An expose may be served from Qt's backing store, which still holds the last
 // grid: the reset itself asks for a repaint.
-TEST_F(FileCommands, AResetRepaintsAtOnce)
+TEST_F(FileMenu, AResetRepaintsAtOnce)
 {
     StartWith(CountingBytes(300));
     const std::string empty = Dir.Write("empty.bin", {});
