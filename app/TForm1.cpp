@@ -655,23 +655,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 // ---- go-to and about -------------------------------------------------------
 
-void TForm1::Goto1Click(MenuItem* /*sender*/)
-{
-    const bool descend = Flags().Descend;
-    const int32_t position = ScrollBar1Model.Position();
-    const int32_t current = PositionOfOffset(position, Doc.BufferSize, descend);
-    // With an address map the box takes what the margin shows.
-    const int32_t top = ByteOffsetAt(View, descend, Doc.BufferSize, View.SelectedColumn, 0);
-    // With a map the box speaks of addresses; without one it is as it always was.
-    const std::string answer = dialogs_.InputBox(
-        "Goto", View.Map ? "Goto address (Hex):" : "Goto offset (Hex):",
-        View.Map ? MarginText(View, Doc.BufferSize, Doc.AddressFormat, top) : FormatAddress(Doc.AddressFormat, current));
-    const int32_t offset = View.Map ? labels_->OffsetOfShown(answer).value_or(-1) : ParseHexOffset(answer);
-    if (offset >= 0 && offset < Doc.BufferSize)
-        ScrollTo(offset);
-    else
-        dialogs_.ShowInvalid("Invalid offset.");
-}
+void TForm1::Goto1Click(MenuItem* /*sender*/) { labels_->GoTo(); }
 
 void TForm1::About1Click(MenuItem* /*sender*/) { ShowAboutBox(dialogs_, this); }
 

@@ -6,6 +6,8 @@
 #include "FileIo.h"
 #include "Overview.h"
 #include "Geometry.h"
+#include "GotoOffset.h"
+#include "Format.h"
 #include "QtDialogs.h"
 #include "ScrollBarModel.h"
 #include "SessionWindow.h"
@@ -342,6 +344,26 @@ void AddressLabels::ChooseMap()
     StoreMap(filePath_, map);
     applyMap(map);
     window_.RunResizeProcedure();
+}
+
+void AddressLabels::GoTo()
+{
+    const ViewSettings& view = session_.View;
+    const int32_t size = session_.Doc.BufferSize;
+    const bool descend = window_.Flags().Descend;
+    const int32_t current = PositionOfOffset(session_.Scroll.Position(), size, descend);
+    // With a map the box speaks of addresses and takes what the margin
+    // shows; without one it is as it always was.
+    const int32_t top = ByteOffsetAt(view, descend, size, view.SelectedColumn, 0);
+    const std::string answer = window_.Boxes().InputBox(
+        "Goto", view.Map ? "Goto address (Hex):" : "Goto offset (Hex):",
+        view.Map ? MarginText(view, size, session_.Doc.AddressFormat, top)
+                 : FormatAddress(session_.Doc.AddressFormat, current));
+    const int32_t offset = view.Map ? OffsetOfShown(answer).value_or(-1) : ParseHexOffset(answer);
+    if (offset >= 0 && offset < size)
+        window_.ScrollTo(offset);
+    else
+        window_.Boxes().ShowInvalid("Invalid offset.");
 }
 
 std::optional<int32_t> AddressLabels::OffsetOfShown(const std::string& text) const

@@ -37,6 +37,9 @@ public:
     // Options, "Go to label...".
     void GoToLabel();
 
+    // Options, "Goto...": the box takes an offset, or with a map on, an
+    // address as the margin shows it.
+    void GoTo();
     // The go-to box's reading of what the margin shows with a map on: the
     // byte an address names, or nothing.
     std::optional<int32_t> OffsetOfShown(const std::string& text) const;
