@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecentFiles.h"
 
-#include "QtDialogs.h"
+#include "QtPath.h"
 
 #include <QMenu>
 #include <QSettings>

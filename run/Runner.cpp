@@ -2,7 +2,7 @@
 #include "Runner.h"
 
 #include "Dialogs.h"
-#include "QtDialogs.h"
+#include "QtPath.h"
 #include "RunArguments.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "FileWatch.h"
 
 #include "FileIo.h"
-#include "QtDialogs.h"
+#include "QtPath.h"
 
 #include <QFileInfo>
 

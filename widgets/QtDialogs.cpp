@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -42,24 +41,6 @@ std::optional<std::string> runFileDialog(QWidget* owner, QFileDialog::AcceptMode
 }
 
 } // namespace
-
-std::string NativePath(const QString& path)
-{
-#ifdef _WIN32
-    return path.toStdString(); // the Windows file routines take UTF-8
-#else
-    return QFile::encodeName(path).toStdString();
-#endif
-}
-
-QString QtPath(const std::string& path)
-{
-#ifdef _WIN32
-    return QString::fromStdString(path);
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path));
-#endif
-}
 
 std::string ChosenPath(const QString& chosen, const std::string& offered)
 {

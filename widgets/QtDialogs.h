@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "QtPath.h"
 #include "SpareDescriptor.h"
 
 #include <QString>
@@ -10,11 +11,6 @@
 class QWidget;
 
 namespace rastelo {
-
-// A file name as the file routines take it (the system's bytes) and as Qt
-// shows it.
-std::string NativePath(const QString& path);
-QString QtPath(const std::string& path);
 
 // Turns "Binary files (*.bin;*.a26)|*.bin;*.a26|..." into Qt's name filters.
 QStringList QtNameFilters(const std::string& filter);
