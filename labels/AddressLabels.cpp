@@ -7,6 +7,7 @@
 #include "Overview.h"
 #include "Geometry.h"
 #include "GotoOffset.h"
+#include "Numbers.h"
 #include "Format.h"
 #include "QtDialogs.h"
 #include "ScrollBarModel.h"
@@ -302,18 +303,7 @@ void AddressLabels::ChooseMap()
     bank->setCurrentIndex(std::max(0, bank->findData(current ? current->BankSize : 0)));
     // The origin is hex digits, at most eight, with or without $ or 0x; OK
     // waits for one whose addresses stay within FFFFFFFF for this file.
-    auto originValue = [&]() -> std::optional<uint32_t> {
-        QString text = origin->text().trimmed();
-        if (text.startsWith(QLatin1Char('$')))
-            text.remove(0, 1);
-        else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-            text.remove(0, 2);
-        const bool hexDigits = !text.isEmpty() && text.size() <= 8
-            && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); });
-        bool ok = false;
-        const uint32_t value = hexDigits ? text.toUInt(&ok, 16) : 0;
-        return ok ? std::optional<uint32_t>(value) : std::nullopt;
-    };
+    auto originValue = [&] { return ReadHexNumber(origin->text().trimmed().toStdString()); };
     auto check = [&] {
         QString problem;
         if (use->isChecked()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AddressMap.h"
 
+#include "Numbers.h"
+
 #include <algorithm>
 
 namespace rastelo {
@@ -18,26 +20,6 @@ std::string hex(uint64_t value, size_t digits)
     if (text.size() < digits)
         text.insert(0, digits - text.size(), '0');
     return text;
-}
-
-std::optional<uint64_t> readHex(std::string_view text)
-{
-    if (text.empty() || text.size() > 8)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        value = value << 4 | static_cast<uint64_t>(digit);
-    }
-    return value;
 }
 
 // Digits enough for the highest address the file reaches, at least four.
@@ -81,18 +63,14 @@ std::optional<int32_t> OffsetOfMapped(const AddressMap& map, int32_t fileSize, s
     if (const size_t colon = text.find(':'); colon != std::string_view::npos) {
         if (!ShowsBanks(map, fileSize))
             return std::nullopt;
-        const auto b = readHex(text.substr(0, colon));
+        const auto b = ReadHexNumber(text.substr(0, colon));
         if (!b)
             return std::nullopt;
         bank = *b;
         text = text.substr(colon + 1);
     }
     // The address as assemblers write it too: $F000, 0xF000.
-    if (text.starts_with('$'))
-        text.remove_prefix(1);
-    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    const auto address = readHex(text);
+    const auto address = ReadHexNumber(text);
     if (!address || *address < map.Origin)
         return std::nullopt;
     const uint64_t within = *address - map.Origin;

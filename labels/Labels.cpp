@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Labels.h"
 
+#include "Numbers.h"
+
 #include "Format.h"
 
 #include <algorithm>
@@ -24,42 +26,6 @@ std::string_view nextWord(std::string_view& text)
     const std::string_view word = text.substr(0, end);
     text = text.substr(end);
     return word;
-}
-
-std::optional<uint64_t> digits(std::string_view text, unsigned base)
-{
-    if (text.empty() || text.size() > 32)
-        return std::nullopt;
-    uint64_t value = 0;
-    for (const char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (lowerAscii(c) >= 'a' && lowerAscii(c) <= 'f')
-            digit = static_cast<unsigned>(lowerAscii(c) - 'a' + 10);
-        else
-            return std::nullopt;
-        if (digit >= base)
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
-    return value;
-}
-
-// $F000, 0xF000, F000h, %1010, or decimal.
-std::optional<uint64_t> sourceNumber(std::string_view text)
-{
-    if (text.starts_with('$'))
-        return digits(text.substr(1), 16);
-    if (text.size() > 2 && text[0] == '0' && lowerAscii(text[1]) == 'x')
-        return digits(text.substr(2), 16);
-    if (text.starts_with('%'))
-        return digits(text.substr(1), 2);
-    if (text.size() > 1 && lowerAscii(text.back()) == 'h')
-        return digits(text.substr(0, text.size() - 1), 16);
-    return digits(text, 10);
 }
 
 bool validName(std::string_view name)
@@ -103,7 +69,7 @@ Labels Labels::Read(std::string_view text)
         if (inSymbolList) {
             // NAME  hexvalue  [flags]
             const std::string_view value = nextWord(rest);
-            const auto number = digits(value, 16);
+            const auto number = ReadDigits(value, 16);
             if (validName(first) && number) {
                 labels.add(first, *number);
                 continue;
@@ -116,7 +82,7 @@ Labels Labels::Read(std::string_view text)
                 address = address.substr(colon + 1);
             if (name.starts_with('.'))
                 name.remove_prefix(1);
-            const auto number = digits(address, 16);
+            const auto number = ReadDigits(address, 16);
             if (validName(name) && number && trim(rest).empty()) {
                 labels.add(name, *number);
                 continue;
@@ -138,7 +104,7 @@ Labels Labels::Read(std::string_view text)
             if (name.ends_with(':'))
                 name.remove_suffix(1);
             if (assigns) {
-                const auto number = sourceNumber(nextWord(after));
+                const auto number = ReadSourceNumber(nextWord(after));
                 after = trim(after);
                 if (validName(name) && number && (after.empty() || after.front() == ';')) {
                     labels.add(name, *number);

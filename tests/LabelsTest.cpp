@@ -3,6 +3,7 @@
 // in a file, and the address map both ways.
 #include "AddressMap.h"
 #include "Labels.h"
+#include "Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -194,3 +195,42 @@ TEST(AddressMaps, TheResetVectorSetsTheMap)
 
 } // namespace
 } // namespace rastelo
+
+namespace rastelo::test {
+namespace {
+
+// The one number reader that the map box, the go-to box's addresses and the
+// label files share.
+TEST(Numbers, BoxesAndSourceReadTheSameDigits)
+{
+    struct Case {
+        std::string_view text;
+        std::optional<uint32_t> hex, source;
+    };
+    const Case cases[] = {
+        {"F000", 0xF000, std::nullopt}, // source numbers without a mark are decimal
+        {"$f000", 0xF000, 0xF000},
+        {"0XF000", 0xF000, 0xF000},
+        {"FFFFFFFF", 0xFFFFFFFFu, std::nullopt},
+        {"100000000", std::nullopt, 100000000},
+        {"$100000000", std::nullopt, std::nullopt}, // past FFFFFFFF
+        {"4294967296", std::nullopt, std::nullopt},
+        {"4294967295", std::nullopt, 0xFFFFFFFFu},
+        {"F000h", std::nullopt, 0xF000},
+        {"%1010", std::nullopt, 10},
+        {"%102", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"$", std::nullopt, std::nullopt},
+        {"0x", std::nullopt, std::nullopt},
+        {"12G", std::nullopt, std::nullopt},
+        {"-1", std::nullopt, std::nullopt},
+        {" 12", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadHexNumber(c.text), c.hex) << c.text;
+        EXPECT_EQ(ReadSourceNumber(c.text), c.source) << c.text;
+    }
+}
+
+} // namespace
+} // namespace rastelo::test
