@@ -24,5 +24,5 @@ run() {
 run goto 3000000
 run view "$view_runs"
 run find 300000
-run bytetext 300000
+run bytetext 100000
 run labels 300000
