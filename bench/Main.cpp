@@ -34,6 +34,8 @@ int main(int argc, char** argv)
         {"BM_LoadFile256MiB", "BM_PlainRead256MiB"},
         {"BM_Reload256MiB", "BM_PlainRead256MiB"},
         {"BM_UndoTenThousandBitsThenRepaint", "BM_RepaintSixStretchedColumns"},
+        {"BM_WindowClickOneBitThenRepaint", "BM_WindowRepaint"},
+        {"BM_WindowUndoTenThousandBitsThenRepaint", "BM_WindowRepaint"},
         {"BM_ExportBits1MiB", "BM_ImageMagickMono1MiB"},
         {"BM_PointerMovesStatusBarOn", "BM_PointerMovesStatusBarOff"},
         {"BM_PointerMovesWithLabels", "BM_PointerMovesStatusBarOn"},
