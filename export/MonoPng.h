@@ -41,7 +41,8 @@ private:
     std::vector<uint8_t> row_, out_;
 };
 
-// The bits-only picture (as BitsPicture draws it) as a PNG, a row at a time.
+// The bits-only picture (one pixel a bit, the drawn columns side by side, a
+// byte a pixel row) as a PNG, a row at a time.
 void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlags& flags, int32_t rows,
                    const PngSink& sink);
 

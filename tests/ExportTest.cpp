@@ -4,6 +4,7 @@
 #include "PictureCommands.h"
 #include "Pictures.h"
 #include "QtDialogs.h"
+#include "MonoPicture.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
