@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ByteSpan.h"
 #include "Canvas.h"
 #include "Document.h"
 #include "Labels.h"
@@ -10,13 +11,6 @@
 #include <optional>
 
 namespace rastelo {
-
-// A run of bytes in the file: the hit last found, framed wherever it
-// shows, or the rows selected in the selected column, shaded there.
-struct ByteSpan {
-    int64_t Offset = 0;
-    int64_t Length = 0;
-};
 
 // Everything one paint of the grid reads.
 struct PaintState {

@@ -11,7 +11,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for source in document/Document.cpp document/FileIo.cpp document/FileIoWindows.cpp view/*.cpp grid/*.cpp \
     platform/AccessKeys.cpp platform/ErrorText.cpp platform/Format.cpp platform/ScrollBarModel.cpp \
-    shell/GotoOffset.cpp shell/Navigation.cpp labels/AddressMap.cpp labels/Labels.cpp blocks/Blocks.cpp bytes/*.cpp zoom/Zoom.cpp; do
+    shell/GotoOffset.cpp shell/Navigation.cpp labels/Labels.cpp blocks/Blocks.cpp bytes/*.cpp zoom/Zoom.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Wpedantic -Werror \
         -Idocument -Iview -Igrid -Iplatform -Ilabels -Iblocks -Ibytes -Ihistory -Izoom -c "$source" -o "$out/$(basename "$source").o"
 done
