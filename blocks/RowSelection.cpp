@@ -30,8 +30,14 @@ RowSelection::RowSelection(FileSession& session, MenuItem& modeItem, const Addre
     // The rows selected mean nothing once the file, the layout or the bytes
     // under a painting stroke change.
     for (auto notice : {&FileSession::FileClosed, &FileSession::LayoutChanged, &FileSession::PaintingStarted})
-        QObject::connect(&session_, notice, &session_, [this] { Forget(); });
-    QObject::connect(&session_, &FileSession::FileReplaced, &session_, [this] { Forget(); });
+        heard_.push_back(QObject::connect(&session_, notice, &session_, [this] { Forget(); }));
+    heard_.push_back(QObject::connect(&session_, &FileSession::FileReplaced, &session_, [this] { Forget(); }));
+}
+
+RowSelection::~RowSelection()
+{
+    for (const QMetaObject::Connection& connection : heard_)
+        QObject::disconnect(connection);
 }
 
 bool RowSelection::Selecting() const { return modeItem_.Checked(); }

@@ -6,6 +6,7 @@
 #include "SourceFormSetting.h"
 
 #include <optional>
+#include <vector>
 
 namespace rastelo {
 
@@ -20,6 +21,9 @@ public:
     // `modeItem` is the menu item whose check mark is the mode; `labels`
     // name the rows in Copy as source.
     RowSelection(FileSession& session, MenuItem& modeItem, const AddressLabels& labels);
+    ~RowSelection();
+    RowSelection(const RowSelection&) = delete;
+    RowSelection& operator=(const RowSelection&) = delete;
 
     // While the mode is on, a press over the grid selects rows instead of
     // painting.
@@ -51,6 +55,8 @@ private:
     MenuItem& modeItem_;
     const AddressLabels& labels_;
     std::optional<RowBlock> selected_;
+    // The session's notices heard, let go of when the selection goes.
+    std::vector<QMetaObject::Connection> heard_;
     int32_t anchorOffset_ = 0, anchorRow_ = 0;
 };
 

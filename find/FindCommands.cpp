@@ -30,7 +30,7 @@ constexpr int32_t QuickSearchBytes = 8 << 20;
 
 FindCommands::FindCommands(FileSession& session) : session_(session), window_(session.Window())
 {
-    QObject::connect(&session_, &FileSession::BytesChanging, &session_, [this] { BytesChanging(); });
+    heard_ = QObject::connect(&session_, &FileSession::BytesChanging, &session_, [this] { BytesChanging(); });
     search_.Finished = [this](const SearchStep& step) { window_.Guard([&] { landed(step); }); };
     search_.Progressed = [this] { showNote(); };
     count_.Changed = [this] {
@@ -42,6 +42,7 @@ FindCommands::FindCommands(FileSession& session) : session_(session), window_(se
 
 FindCommands::~FindCommands()
 {
+    QObject::disconnect(heard_);
     search_.Cancel();
     search_.Finished = nullptr;
     search_.Progressed = nullptr;

@@ -55,6 +55,8 @@ private:
     bool wrapped_ = false;
     bool notFound_ = false;
     HitCount count_;
+    // The session's notice heard, let go of when the commands go.
+    QMetaObject::Connection heard_;
     SearchRun search_;
 };
 
