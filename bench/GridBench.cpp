@@ -32,6 +32,21 @@ void BM_RepaintSixStretchedColumns(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintSixStretchedColumns);
 
+// With an address map of 4 KiB banks, every column crossing from one bank
+// into the next on screen, so that each shows a bank line.
+void BM_RepaintSixStretchedColumnsWithBankLines(benchmark::State& state)
+{
+    FullScreenGrid grid;
+    grid.View.Map = AddressMap{0xF000, 4096};
+    for (int32_t c = 0; c < 6; ++c)
+        grid.View.ColumnOffsets[static_cast<size_t>(c)] = (c + 1) * 4096 - 50;
+    for (auto _ : state) {
+        grid.Repaint();
+        benchmark::DoNotOptimize(grid.Image.constBits());
+    }
+}
+BENCHMARK(BM_RepaintSixStretchedColumnsWithBankLines);
+
 // The same at the zoom's steps: fewer, larger cells.
 void repaintAtZoom(benchmark::State& state, int32_t zoom)
 {

@@ -29,6 +29,11 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             masks[static_cast<size_t>(s)][static_cast<size_t>(j)] = CellMask(c, j, flags.Mirror, flags.Playfield);
     }
 
+    // With banks in the address map, the line where one ends and the next
+    // begins shows.
+    const int32_t bankSize =
+        view.Map && view.Map->BankSize > 0 && view.Map->BankSize < doc.BufferSize ? view.Map->BankSize : 0;
+
     const int32_t rows = VisibleRows(canvas.ClientHeight(), view.RowHeight);
     for (int32_t r = 0; r <= rows; ++r) {
         canvas.SetBrush(state.Colours.InfoBk);
@@ -66,10 +71,12 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 canvas.FillRect({last.Right - 1, last.Top, last.Right, last.Bottom});
             }
             // The grid line under the row: blue where the next row goes on
-            // from the file's other end, the background elsewhere, so that a
-            // line drawn before a scroll does not stay.
+            // from the file's other end, magenta where it is in another bank,
+            // the background elsewhere, so that a line drawn before a scroll
+            // does not stay.
             const bool wraps = flags.Descend ? working[c] == 0 : working[c] == doc.BufferSize - 1;
-            canvas.SetBrush(wraps ? clWrap : state.Colours.BtnFace);
+            const bool banks = bankSize != 0 && (flags.Descend ? working[c] : working[c] + 1) % bankSize == 0;
+            canvas.SetBrush(wraps ? clWrap : banks ? clBank : state.Colours.BtnFace);
             canvas.FillRect({geometry.Cell(s, 0, r).Left, (r + 1) * view.RowHeight, geometry.Cell(s, 7, r).Right,
                              (r + 1) * view.RowHeight + 1});
             if (flags.Descend)

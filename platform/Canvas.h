@@ -15,6 +15,9 @@ inline constexpr Colour clHit = 0xFF8C00;
 // The line where a column runs past the file's end and goes on from its
 // start: a blue that the grid uses nowhere else either.
 inline constexpr Colour clWrap = 0x0078FF;
+// The line where one bank of a bank-switched cartridge ends and the next
+// begins: a magenta that the grid uses nowhere else.
+inline constexpr Colour clBank = 0xD000D0;
 // Selected rows: their set and clear cells in a dark and a light green, so
 // the bits still show.
 inline constexpr Colour clSelectedDark = 0x1E6E1E;

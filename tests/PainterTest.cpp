@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace rastelo {
@@ -237,6 +238,57 @@ TEST(Painter, ThePartialBottomRowIsDrawn)
     const Document doc = DocumentOf(std::vector<uint8_t>(100, 0xFF));
     const auto picture = Paint(doc, {}, {}, 200, 306); // 25 rows and 6 lines of the 26th
     EXPECT_EQ(picture.At(picture.Geo.Cell(0, 0, 25).Left, 303), Black);
+}
+
+} // namespace
+} // namespace rastelo
+
+namespace rastelo {
+namespace {
+
+// The colour of the grid line under row r of screen column s.
+Colour lineUnder(const test::Picture& picture, int s, int r)
+{
+    const Rect cell = picture.Geo.Cell(s, 3, r);
+    return picture.At(cell.Left, cell.Bottom);
+}
+
+TEST(Painter, BankLinesShowWhereOneBankEndsAndTheNextBegins)
+{
+    // Two banks of 1 KiB and a third: lines under 03FF and 07FF going up,
+    // under 0400 and 0800 going down; the file's end keeps the wrap line.
+    const Document doc = test::DocumentOf(test::CountingBytes(3 * 1024));
+    struct Case {
+        const char* name;
+        bool descend;
+        int32_t top;                 // the column's top position
+        std::vector<int> bankRows;   // rows with a bank line under them
+        int wrapRow;                 // the row with the wrap line, or -1
+    };
+    const Case cases[] = {
+        {"ascend", false, 0x3F0, {15}, -1},
+        {"ascend, round the end", false, 0xBF8, {}, 7},
+        {"ascend, two banks in sight", false, 0x7FE, {1}, -1},
+        {"descend", true, 3 * 1024 - 1 - 0x40A, {10}, -1},
+        {"descend, round the start", true, 3 * 1024 - 1 - 0x5, {}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewSettings view;
+        view.ColumnOffsets[0] = c.top;
+        view.Map = AddressMap{0xF000, 1024};
+        const test::Picture picture = test::Paint(doc, view, {.Descend = c.descend});
+        for (int r = 0; r < 24; ++r) {
+            const bool bank = std::find(c.bankRows.begin(), c.bankRows.end(), r) != c.bankRows.end();
+            EXPECT_EQ(lineUnder(picture, 0, r), r == c.wrapRow ? clWrap : bank ? clBank : test::TestColours.BtnFace)
+                << "row " << r;
+        }
+        // Without banks in the map, no bank line.
+        view.Map = AddressMap{0xF000, 0};
+        const test::Picture plain = test::Paint(doc, view, {.Descend = c.descend});
+        for (const int r : c.bankRows)
+            EXPECT_EQ(lineUnder(plain, 0, r), test::TestColours.BtnFace) << "row " << r;
+    }
 }
 
 } // namespace
