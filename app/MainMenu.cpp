@@ -61,6 +61,8 @@ void TForm1::createMenus()
     Findnext1 = item("Findnext1", "Find next", QKeySequence(Qt::Key_F3), "F3");
     Findprevious1 = item("Findprevious1", "Find previous", QKeySequence(Qt::SHIFT | Qt::Key_F3), "Shift+F3");
     Selectrows1 = item("Selectrows1", "Select rows", QKeySequence(Qt::CTRL | Qt::Key_R), "Ctrl+R");
+    Selectlabel1 = item("Selectlabel1", "Select label's rows", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_R),
+                        "Shift+Ctrl+R");
     Copybytes1 = item("Copybytes1", "Copy bytes", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B), "Shift+Ctrl+B");
     Pastebytes1 = item("Pastebytes1", "Paste bytes", QKeySequence(Qt::CTRL | Qt::Key_V), "Ctrl+V");
     Fliprows1 = item("Fliprows1", "Flip rows", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), "Shift+Ctrl+F");
@@ -131,7 +133,7 @@ void TForm1::createMenus()
     edit->addSeparator();
     edit->addActions({Find1, Findnext1, Findprevious1});
     edit->addSeparator();
-    edit->addActions({Selectrows1, Copybytes1, Pastebytes1});
+    edit->addActions({Selectrows1, Selectlabel1, Copybytes1, Pastebytes1});
     edit->addActions({Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1, Movedown1, Invertbits1, Clear1, Fill1});
     edit->addSeparator();
     edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
@@ -161,7 +163,7 @@ void TForm1::createMenus()
     AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1, Loadlabels1});
     AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1,
                       Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
-                      Movedown1, Invertbits1, Clear1, Fill1});
+                      Movedown1, Invertbits1, Clear1, Fill1, Selectlabel1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
                       Zoomout1, Actualsize1, Addressmap1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
@@ -224,6 +226,7 @@ void TForm1::createMenus()
     run(Addressmap1, [this] { labels_->ChooseMap(); });
     run(Gotolabel1, [this] { labels_->GoToLabel(); });
     run(Selectrows1, [this] { rows_->ToggleMode(); });
+    run(Selectlabel1, [this] { rows_->SelectLabelRows(); });
     run(Copybytes1, [this] { rows_->CopyBytes(); });
     run(Pastebytes1, [this] { rows_->Paste(); });
     const std::pair<MenuItem*, BlockCommand> blockCommands[] = {

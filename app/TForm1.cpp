@@ -99,6 +99,7 @@ TForm1::TForm1(Dialogs* dialogs)
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
+    labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
     for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
         connect(&Session, notice, this, [this] {
             status_->Rebuild();
@@ -233,7 +234,8 @@ void TForm1::UpdateActions()
     // none, the history, the rows selected and the zoom.
     const bool loaded = Doc.BufferSize != 0 && OnPaint != nullptr;
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
-                           Copypicture1, Copysource1, Pastebytes1, Selectrows1, Loadlabels1, Addressmap1, Gotolabel1})
+                           Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
+                           Gotolabel1})
         item->setEnabled(loaded);
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());

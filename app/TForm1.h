@@ -82,7 +82,7 @@ public:
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     MenuItem *Zoomin1, *Zoomout1, *Actualsize1;
     MenuItem *Loadlabels1, *Addressmap1, *Gotolabel1;
-    MenuItem *Selectrows1, *Copybytes1, *Pastebytes1, *Fliprows1, *Mirrorbits1, *Shiftleft1, *Shiftright1, *Moveup1,
+    MenuItem *Selectrows1, *Selectlabel1, *Copybytes1, *Pastebytes1, *Fliprows1, *Mirrorbits1, *Shiftleft1, *Shiftright1, *Moveup1,
         *Movedown1, *Invertbits1, *Clear1, *Fill1;
     // The commands that act on selected rows.
     std::vector<MenuItem*> BlockItems() const

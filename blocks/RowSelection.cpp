@@ -11,6 +11,7 @@
 #include "StatusLine.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QClipboard>
 #include <QMimeData>
 
@@ -92,6 +93,47 @@ void RowSelection::select(std::optional<RowBlock> block)
                                          : QString());
     if (changed && window_.GridShown())
         window_.RepaintDirect();
+}
+
+void RowSelection::SelectLabelRows()
+{
+    if (!session_.Loaded())
+        return;
+    int32_t row = 0;
+    QWidget& client = window_.ClientWidget();
+    if (client.underMouse()) {
+        const QPoint at = client.mapFromGlobal(QCursor::pos());
+        if (client.rect().contains(at))
+            row = rowAt(at.y());
+    }
+    SelectLabelRowsAt(offsetOfRow(row));
+}
+
+void RowSelection::SelectLabelRowsAt(int32_t offset)
+{
+    const Labels* labels = labels_.Marks();
+    StatusLine& status = window_.StatusBarLine();
+    if (!labels) {
+        status.SetNote(QStringLiteral("No labels are loaded: File, Load labels..."));
+        return;
+    }
+    const auto span = labels->SpanAt(offset);
+    if (!span) {
+        status.SetNote(QStringLiteral("No label starts at or before %1")
+                           .arg(QString::fromStdString(
+                               MarginText(session_.View, session_.Doc.BufferSize, session_.Doc.AddressFormat, offset))));
+        return;
+    }
+    select(RowBlock{span->First, span->Last});
+    // The label's first row comes into sight, in the direction shown.
+    const int32_t lead = window_.Flags().Descend ? span->Last : span->First;
+    window_.ShowBytes(lead, lead);
+    const std::string_view name = labels->Name(span->Label);
+    const int32_t rows = span->Last - span->First + 1;
+    status.SetNote(QStringLiteral("%1: %2 row%3")
+                       .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+                       .arg(rows)
+                       .arg(rows == 1 ? QString() : QStringLiteral("s")));
 }
 
 void RowSelection::CopyBytes()

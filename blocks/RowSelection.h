@@ -33,6 +33,12 @@ public:
     void DragTo(int y);
 
     std::optional<RowBlock> Selected() const { return selected_; }
+    // Edit, "Select label's rows": in the selected column, the rows from the
+    // label at or before the row under the pointer (else the top row) up to
+    // the next label.
+    void SelectLabelRows();
+    // The same from the byte at `offset`.
+    void SelectLabelRowsAt(int32_t offset);
     // Forgets the selection (an edit, a reload, another column, width or
     // direction); returns whether there was one.
     bool Forget();

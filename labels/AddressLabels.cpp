@@ -57,6 +57,29 @@ QString settingsKey(const char* group, const std::string& path)
     return QString::fromLatin1(group) + QLatin1Char('/') + QString::fromLatin1(canonical(path).toUtf8().toHex());
 }
 
+// The labels of the file at `path`, placed by the listing beside it where
+// the assembler wrote one (game.sym and game.lst). Throws FileError.
+Labels readLabels(const std::string& path, int64_t fileSize)
+{
+    const FileBytes bytes = ReadWholeFile(path);
+    Labels labels = Labels::Read({reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)});
+    const QFileInfo file(QtPath(path));
+    for (const char* extension : {".lst", ".lis", ".list"}) {
+        const QString beside = file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1String(extension);
+        if (beside == file.filePath() || !QFileInfo(beside).isFile() || QFileInfo(beside).size() > MaxLabelFileBytes)
+            continue;
+        try {
+            const FileBytes listing = ReadWholeFile(NativePath(beside));
+            labels.Pin(ListedPlaces({reinterpret_cast<const char*>(listing.Data.get()), static_cast<size_t>(listing.Size)},
+                                    fileSize));
+        } catch (const FileError&) {
+            // An unreadable listing leaves the labels placed by their values.
+        }
+        break;
+    }
+    return labels;
+}
+
 } // namespace
 
 std::optional<AddressMap> StoredMap(const std::string& path)
@@ -206,26 +229,25 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
                 return;
             window_.Guard([&] { takeLabels(std::move(*labels), path, stamp); });
         });
-        done->setFuture(QtConcurrent::run([path]() -> std::optional<Labels> {
+        const int64_t fileSize = session_.Doc.BufferSize;
+        done->setFuture(QtConcurrent::run([path, fileSize]() -> std::optional<Labels> {
             try {
-                const FileBytes bytes = ReadWholeFile(path);
-                return Labels::Read({reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)});
+                return readLabels(path, fileSize);
             } catch (const FileError&) {
                 return std::nullopt;
             }
         }));
         return;
     }
-    FileBytes bytes;
+    Labels labels;
     try {
-        bytes = ReadWholeFile(path);
+        labels = readLabels(path, session_.Doc.BufferSize);
     } catch (const FileError&) {
         if (quiet)
             return;
         throw;
     }
-    takeLabels(Labels::Read(std::string_view(reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size))),
-               path, stamp);
+    takeLabels(std::move(labels), path, stamp);
 }
 
 void AddressLabels::takeLabels(Labels labels, const std::string& path, const FileStamp& stamp)
@@ -389,6 +411,11 @@ void AddressLabels::GoToLabel()
     layout->addWidget(prompt);
     layout->addWidget(name);
     layout->addWidget(message);
+    // The label's rows can be selected on the way, for the block commands.
+    auto* selectRows = new QCheckBox(QStringLiteral("&Select its rows"), &box);
+    selectRows->setObjectName(QStringLiteral("SelectItsRows"));
+    selectRows->setChecked(QSettings().value(QStringLiteral("gotolabel/selectrows"), false).toBool());
+    layout->addWidget(selectRows);
     layout->addWidget(buttons);
     auto nameOf = [this](uint32_t label) {
         return QString::fromUtf8(labels_.Name(label).data(), static_cast<qsizetype>(labels_.Name(label).size()));
@@ -405,7 +432,7 @@ void AddressLabels::GoToLabel()
         else
             completer->complete();
     });
-    std::optional<int32_t> target;
+    std::optional<uint32_t> target;
     // One Enter goes: to the label named, to the completion highlighted, or
     // to the only label that holds what was typed.
     auto go = [&](const QString& typed) {
@@ -425,8 +452,10 @@ void AddressLabels::GoToLabel()
             return;
         }
         for (const uint32_t label : candidates)
-            if ((target = labels_.FirstOffset(label)))
+            if (!labels_.Places(label).empty()) {
+                target = label;
                 break;
+            }
         if (target)
             box.accept();
         else
@@ -442,10 +471,37 @@ void AddressLabels::GoToLabel()
         go(highlighted.isValid() ? highlighted.data().toString() : name->text());
     });
     window_.Boxes().Exec(box);
+    QSettings().setValue(QStringLiteral("gotolabel/selectrows"), selectRows->isChecked());
     if (box.result() != QDialog::Accepted || !target)
         return;
+    const int32_t place = placeToShow(*target);
     // Like go-to: the selected column moves through the scroll bar.
-    window_.ScrollTo(*target);
+    window_.ScrollTo(place);
+    if (selectRows->isChecked() && SelectRowsAt)
+        SelectRowsAt(place);
+    const auto& map = session_.View.Map;
+    if (map && map->BankSize > 0 && session_.Doc.BufferSize > map->BankSize)
+        window_.StatusBarLine().SetNote(QStringLiteral("%1, bank %2 of %3")
+                                            .arg(nameOf(*target))
+                                            .arg(place / map->BankSize)
+                                            .arg((session_.Doc.BufferSize + map->BankSize - 1) / map->BankSize));
+}
+
+int32_t AddressLabels::placeToShow(uint32_t label) const
+{
+    // The place in the bank shown now, or the next bank holding the label;
+    // from the label itself, the next bank round, so that going to it again
+    // goes round the banks.
+    const std::vector<int32_t> places = labels_.Places(label);
+    const ViewSettings& view = session_.View;
+    const int32_t size = session_.Doc.BufferSize;
+    const int32_t top = ByteOffsetAt(view, window_.Flags().Descend, size, view.SelectedColumn, 0);
+    const int32_t bank = view.Map && view.Map->BankSize > 0 ? view.Map->BankSize : size;
+    const auto here = std::find(places.begin(), places.end(), top);
+    if (here != places.end())
+        return std::next(here) == places.end() ? places.front() : *std::next(here);
+    const auto next = std::find_if(places.begin(), places.end(), [&](int32_t p) { return p / bank >= top / bank; });
+    return next == places.end() ? places.front() : *next;
 }
 
 } // namespace rastelo

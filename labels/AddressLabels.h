@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,8 +35,11 @@ public:
     void ChooseMap();
     // File, "Load labels...".
     void ChooseLabels();
-    // Options, "Go to label...".
+    // Options, "Go to label...": to the label's place in the bank shown, or
+    // the next bank holding it; again from there, the next bank round.
     void GoToLabel();
+    // Selects the rows of the label at `offset`, when Go to label is asked to.
+    std::function<void(int32_t offset)> SelectRowsAt;
 
     // Options, "Goto...": the box takes an offset, or with a map on, an
     // address as the margin shows it.
@@ -56,6 +60,7 @@ private:
     // The labels read from `path`, as they stood at `stamp`.
     void takeLabels(Labels labels, const std::string& path, const FileStamp& stamp);
     void placeLabels();
+    int32_t placeToShow(uint32_t label) const;
 
     FileSession& session_;
     SessionWindow& window_;

@@ -3,6 +3,10 @@
 
 #include "Numbers.h"
 
+#include <climits>
+#include <map>
+#include <unordered_map>
+
 #include "Format.h"
 
 #include <algorithm>
@@ -122,9 +126,17 @@ void Labels::Place(const std::optional<AddressMap>& map, int32_t fileSize)
     fileSize_ = std::max(fileSize, 0);
     origin_ = map ? map->Origin : 0;
     window_ = std::max<int64_t>(1, map && map->BankSize > 0 ? map->BankSize : fileSize_);
-    byValue_.resize(entries_.size());
+    // A label whose place is known is placed there alone, not by its value.
+    byValue_.clear();
+    byValue_.reserve(entries_.size() - std::min(entries_.size(), pins_.size()));
     for (uint32_t label = 0; label < entries_.size(); ++label)
-        byValue_[label] = label;
+        if (!pinOf(label))
+            byValue_.push_back(label);
+    placedPins_.clear();
+    for (const auto& [label, offset] : pins_)
+        if (offset < fileSize_)
+            placedPins_.push_back({offset, label});
+    std::sort(placedPins_.begin(), placedPins_.end());
     std::stable_sort(byValue_.begin(), byValue_.end(),
                      [this](uint32_t a, uint32_t b) { return entries_[a].Value < entries_[b].Value; });
 }
@@ -141,7 +153,7 @@ std::pair<size_t, size_t> Labels::inWindow() const
     return {lowerBound(origin_), lowerBound(origin_ + static_cast<uint64_t>(window_))};
 }
 
-bool Labels::StartsAt(int32_t offset) const
+bool Labels::valueStartsAt(int32_t offset) const
 {
     if (offset < 0 || offset >= fileSize_)
         return false;
@@ -149,7 +161,7 @@ bool Labels::StartsAt(int32_t offset) const
     return at < byValue_.size() && entries_[byValue_[at]].Value == addressOf(offset);
 }
 
-std::optional<int32_t> Labels::NextStart(int32_t from) const
+std::optional<int32_t> Labels::valueNextStart(int32_t from) const
 {
     const auto [first, end] = inWindow();
     if (first == end || from >= fileSize_)
@@ -172,7 +184,7 @@ std::vector<int32_t> Labels::StartOffsets() const
     return offsets;
 }
 
-std::vector<uint32_t> Labels::At(int32_t offset) const
+std::vector<uint32_t> Labels::valueAt(int32_t offset) const
 {
     std::vector<uint32_t> found;
     if (offset < 0 || offset >= fileSize_)
@@ -183,7 +195,7 @@ std::vector<uint32_t> Labels::At(int32_t offset) const
     return found;
 }
 
-std::optional<std::pair<uint32_t, int32_t>> Labels::Nearest(int32_t offset) const
+std::optional<std::pair<uint32_t, int32_t>> Labels::valueNearest(int32_t offset) const
 {
     const auto [first, end] = inWindow();
     if (first == end || offset < 0 || offset >= fileSize_)
@@ -220,7 +232,19 @@ std::string Labels::NearestText(int32_t offset) const
     return text;
 }
 
-std::optional<int32_t> Labels::FirstOffset(uint32_t label) const
+std::optional<Labels::Span> Labels::SpanAt(int32_t offset) const
+{
+    const auto nearest = Nearest(offset);
+    if (!nearest)
+        return std::nullopt;
+    const int32_t first = offset - nearest->second;
+    const int64_t bankEnd = std::min<int64_t>((first / window_ + 1) * window_, fileSize_);
+    const auto next = NextStart(first + 1);
+    const int64_t end = next && *next > first ? std::min<int64_t>(*next, bankEnd) : bankEnd;
+    return Span{nearest->first, first, static_cast<int32_t>(end - 1)};
+}
+
+std::optional<int32_t> Labels::valueFirstOffset(uint32_t label) const
 {
     const uint64_t value = entries_[label].Value;
     if (value < origin_ || value >= origin_ + static_cast<uint64_t>(window_))
@@ -292,6 +316,94 @@ size_t Labels::BytesBeyondNames() const
         + (names_.capacity() - names_.size());
 }
 
+std::optional<int32_t> Labels::pinOf(uint32_t label) const
+{
+    const auto at = std::lower_bound(pins_.begin(), pins_.end(), std::pair<uint32_t, int32_t>{label, INT32_MIN});
+    if (at == pins_.end() || at->first != label)
+        return std::nullopt;
+    return at->second;
+}
+
+size_t Labels::Pin(const std::vector<ListedPlace>& places)
+{
+    std::unordered_map<std::string_view, std::vector<uint32_t>> byName;
+    for (uint32_t label = 0; label < entries_.size(); ++label)
+        byName[Name(label)].push_back(label);
+    std::map<uint32_t, int32_t> pinned(pins_.begin(), pins_.end());
+    for (const ListedPlace& place : places)
+        if (const auto found = byName.find(place.Name); found != byName.end())
+            for (const uint32_t label : found->second)
+                pinned[label] = place.Offset;
+    pins_.assign(pinned.begin(), pinned.end());
+    return pins_.size();
+}
+
+bool Labels::StartsAt(int32_t offset) const
+{
+    return valueStartsAt(offset)
+        || std::binary_search(placedPins_.begin(), placedPins_.end(), std::pair<int32_t, uint32_t>{offset, 0},
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::optional<int32_t> Labels::NextStart(int32_t from) const
+{
+    std::optional<int32_t> next = valueNextStart(from);
+    const auto pin = std::lower_bound(placedPins_.begin(), placedPins_.end(),
+                                      std::pair<int32_t, uint32_t>{std::max(from, 0), 0});
+    if (pin != placedPins_.end() && (!next || pin->first < *next))
+        next = pin->first;
+    return next;
+}
+
+std::vector<uint32_t> Labels::At(int32_t offset) const
+{
+    std::vector<uint32_t> found = valueAt(offset);
+    for (auto pin = std::lower_bound(placedPins_.begin(), placedPins_.end(), std::pair<int32_t, uint32_t>{offset, 0});
+         pin != placedPins_.end() && pin->first == offset; ++pin)
+        found.push_back(pin->second);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::optional<std::pair<uint32_t, int32_t>> Labels::Nearest(int32_t offset) const
+{
+    auto nearest = valueNearest(offset);
+    if (offset < 0 || offset >= fileSize_)
+        return nearest;
+    // The last pin at or before the offset, the first read of several there.
+    auto pin = std::upper_bound(placedPins_.begin(), placedPins_.end(),
+                                std::pair<int32_t, uint32_t>{offset, UINT32_MAX});
+    if (pin == placedPins_.begin())
+        return nearest;
+    --pin;
+    while (pin != placedPins_.begin() && std::prev(pin)->first == pin->first)
+        --pin;
+    const int32_t past = offset - pin->first;
+    if (!nearest || past < nearest->second || (past == nearest->second && pin->second < nearest->first))
+        nearest = std::pair{pin->second, past};
+    return nearest;
+}
+
+std::optional<int32_t> Labels::FirstOffset(uint32_t label) const
+{
+    if (const auto pin = pinOf(label))
+        return *pin < fileSize_ ? pin : std::nullopt;
+    return valueFirstOffset(label);
+}
+
+std::vector<int32_t> Labels::Places(uint32_t label) const
+{
+    if (const auto pin = pinOf(label))
+        return *pin < fileSize_ ? std::vector<int32_t>{*pin} : std::vector<int32_t>{};
+    std::vector<int32_t> places;
+    const uint64_t value = entries_[label].Value;
+    if (fileSize_ == 0 || value < origin_ || value >= origin_ + static_cast<uint64_t>(window_))
+        return places;
+    for (int64_t bank = 0; offsetOf(bank, value) < fileSize_; ++bank)
+        places.push_back(static_cast<int32_t>(offsetOf(bank, value)));
+    return places;
+}
+
 std::string LabelsLoadedText(const Labels& labels)
 {
     std::string text = std::to_string(labels.Count()) + (labels.Count() == 1 ? " label" : " labels");
@@ -300,6 +412,8 @@ std::string LabelsLoadedText(const Labels& labels)
         outside += !labels.FirstOffset(label).has_value();
     if (outside > 0)
         text += ", " + std::to_string(outside) + " outside the file";
+    if (labels.Pinned() > 0)
+        text += ", " + std::to_string(labels.Pinned()) + " in their banks by the listing";
     if (labels.LinesNotRead() > 0)
         text += ", " + std::to_string(labels.LinesNotRead()) + (labels.LinesNotRead() == 1 ? " line" : " lines")
             + " not read";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AddressMap.h"
+#include "Listing.h"
 
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,22 @@ public:
     // offset lies: "PlayerSprite+3".
     std::optional<std::pair<uint32_t, int32_t>> Nearest(int32_t offset) const;
     std::string NearestText(int32_t offset) const;
+    // The bytes a label names: from the label at or before `offset` up to
+    // the byte before the next label, within the label's bank.
+    struct Span {
+        uint32_t Label;
+        int32_t First, Last;
+    };
+    std::optional<Span> SpanAt(int32_t offset) const;
+    // Every offset where a label starts: in each bank where its value falls,
+    // or the one place its assembler's listing gave.
+    std::vector<int32_t> Places(uint32_t label) const;
+    // Gives the labels named in `places` the place in the file that the
+    // assembler's listing tells, so that a label of a bank-switched build
+    // lands in its own bank alone. Takes effect at the next Place; returns
+    // how many labels have a known place.
+    size_t Pin(const std::vector<ListedPlace>& places);
+    size_t Pinned() const { return pins_.size(); }
     // The first offset where a label starts, if it falls in the file.
     std::optional<int32_t> FirstOffset(uint32_t label) const;
     // Up to `limit` labels whose names hold `part` in any case, each name
@@ -71,6 +88,13 @@ private:
     void add(std::string_view name, uint64_t value);
     // The labels (in `byValue_`) whose values fall in the window, as a range.
     std::pair<size_t, size_t> inWindow() const;
+    // The same questions answered for the labels placed by value alone.
+    bool valueStartsAt(int32_t offset) const;
+    std::optional<int32_t> valueNextStart(int32_t from) const;
+    std::vector<uint32_t> valueAt(int32_t offset) const;
+    std::optional<std::pair<uint32_t, int32_t>> valueNearest(int32_t offset) const;
+    std::optional<int32_t> valueFirstOffset(uint32_t label) const;
+    std::optional<int32_t> pinOf(uint32_t label) const;
     size_t lowerBound(uint64_t value) const;
     // The window's address of an offset and the offset of a window address
     // in a bank.
@@ -85,6 +109,10 @@ private:
     mutable std::string lowerNames_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> byValue_; // by value, then the order read
+    // The labels whose place is known, by label; and those in the file, by
+    // place.
+    std::vector<std::pair<uint32_t, int32_t>> pins_;
+    std::vector<std::pair<int32_t, uint32_t>> placedPins_;
     uint64_t origin_ = 0;
     int64_t window_ = 1; // a bank, or the whole file
     int32_t fileSize_ = 0;

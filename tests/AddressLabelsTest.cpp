@@ -4,6 +4,7 @@
 // program's bytes and symbol list as dasm writes them.
 #include "AddressLabels.h"
 #include "Overview.h"
+#include "RowSelection.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
@@ -279,6 +280,150 @@ TEST_F(LabelsInWindow, ASaveOfTheBinaryDoesNotReadTheLabelsAgain)
     WriteText(Sym, "Only = $0003\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("1 label"); }, 5000))
         << Form->Status->FullText().toStdString();
+}
+
+} // namespace
+} // namespace rastelo::test
+
+namespace rastelo::test {
+namespace {
+
+// Two 4 KiB banks (F8) whose labels share addresses: each bank's code and
+// graphics at F000, F005 and F009 as the processor sees them.
+const char* const BankedSource = "    processor 6502\n"
+                                 "    seg code\n"
+                                 "    org $0000\n"
+                                 "    rorg $F000\n"
+                                 "Start0\n"
+                                 "    lda #0\n"
+                                 "    sta $1FF9\n"
+                                 "Bank0Gfx\n"
+                                 "    .byte $18,$3C,$7E,$FF\n"
+                                 "Bank0End\n"
+                                 "    .byte 0\n"
+                                 "    org $0FFC\n"
+                                 "    rorg $FFFC\n"
+                                 "    .word Start0\n"
+                                 "    .word Start0\n"
+                                 "    org $1000\n"
+                                 "    rorg $F000\n"
+                                 "Start1\n"
+                                 "    lda #1\n"
+                                 "    sta $1FF8\n"
+                                 "Bank1Gfx\n"
+                                 "    .byte $81,$42,$24,$18\n"
+                                 "Shared\n"
+                                 "    .byte 0\n"
+                                 "    org $1FFC\n"
+                                 "    rorg $FFFC\n"
+                                 "    .word Start1\n"
+                                 "    .word Start1\n";
+
+class BankedCartridge : public LabelsInWindow {
+protected:
+    // f8.bin with f8.sym and, when `listing`, f8.lst beside it, made by dasm.
+    void Assemble(bool listing)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty())
+            GTEST_SKIP() << "dasm is not installed; the banked cartridge cannot be built";
+        const std::string source =
+            Dir.Write("f8.asm", std::vector<uint8_t>(BankedSource, BankedSource + std::strlen(BankedSource)));
+        Bin = Dir.File("f8.bin");
+        const std::string command = "dasm '" + source + "' -f3 '-o" + Bin + "' '-s" + Dir.File("f8.sym") + "'"
+            + (listing ? " '-l" + Dir.File("f8.lst") + "'" : std::string()) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // Options, Go to label, with the name typed and Enter.
+    void GoToLabel(const std::string& name, bool selectRows)
+    {
+        Dialogs.OnExec = [=](QDialog& box) {
+            box.findChild<QCheckBox*>("SelectItsRows")->setChecked(selectRows);
+            auto* field = box.findChild<QLineEdit*>("LabelName");
+            field->setText(QString::fromStdString(name));
+            box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        Key(Qt::Key_L, Qt::ControlModifier);
+    }
+    std::vector<std::string> NamesAt(int32_t offset) const
+    {
+        std::vector<std::string> names;
+        for (const uint32_t label : Form->Addresses().Marks()->At(offset))
+            names.emplace_back(Form->Addresses().Marks()->Name(label));
+        return names;
+    }
+    std::string Note() const { return Form->Status->FullText().toStdString(); }
+    std::vector<uint8_t> Bytes(size_t at, size_t count) const
+    {
+        const auto all = LabelsInWindow::Bytes();
+        return {all.begin() + static_cast<std::ptrdiff_t>(at), all.begin() + static_cast<std::ptrdiff_t>(at + count)};
+    }
+};
+
+TEST_F(BankedCartridge, TheListingPutsEachLabelInItsBankAndItsRowsAreSelectedAndFlipped)
+{
+    Assemble(true);
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->Addresses().Marks());
+    // The map came from the reset vector: F000, banks of 4 KiB.
+    ASSERT_TRUE(Form->View.Map.has_value());
+    EXPECT_EQ(*Form->View.Map, (AddressMap{0xF000, 4096}));
+    EXPECT_NE(Note().find("from the reset vector"), std::string::npos) << Note();
+    EXPECT_NE(Note().find("in their banks by the listing"), std::string::npos) << Note();
+    EXPECT_EQ(NamesAt(0x0005), std::vector<std::string>{"Bank0Gfx"});
+    EXPECT_EQ(NamesAt(0x1005), std::vector<std::string>{"Bank1Gfx"});
+    EXPECT_EQ(NamesAt(0x0009), std::vector<std::string>{"Bank0End"});
+    EXPECT_EQ(NamesAt(0x1009), std::vector<std::string>{"Shared"});
+
+    // Go to label: to its one bank, its rows selected, then flipped.
+    GoToLabel("Bank1Gfx", true);
+    EXPECT_EQ(Position(), 0x1005);
+    EXPECT_TRUE(Note().starts_with("Bank1Gfx, bank 1 of 2   ")) << Note();
+    ASSERT_TRUE(Form->Rows().Selected().has_value());
+    EXPECT_EQ(*Form->Rows().Selected(), (RowBlock{0x1005, 0x1008}));
+    Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Bytes(0x1005, 4), (std::vector<uint8_t>{0x18, 0x24, 0x42, 0x81}));
+
+    // Select label's rows from a row inside bank 0's graphics.
+    Form->ScrollTo(0x0007);
+    Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Form->Rows().Selected().has_value());
+    EXPECT_EQ(*Form->Rows().Selected(), (RowBlock{0x0005, 0x0008}));
+    EXPECT_TRUE(Note().starts_with("Bank0Gfx: 4 rows   ")) << Note();
+    Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Bytes(0x0005, 4), (std::vector<uint8_t>{0xFF, 0x7E, 0x3C, 0x18}));
+    EXPECT_EQ(Bytes(0x1005, 4), (std::vector<uint8_t>{0x18, 0x24, 0x42, 0x81})) << "bank 1 untouched";
+
+    // The bank line: under the row of 0FFF, between the banks.
+    Form->ScrollTo(0x0FF8);
+    const Rect cell = GeometryOf(Form->View, Form->Doc.MarginWidth).Cell(0, 3, 7);
+    EXPECT_EQ(Form->Client->Pixels().pixel(cell.Left, cell.Bottom) & 0xFFFFFFu, clBank);
+}
+
+TEST_F(BankedCartridge, WithoutAListingGoToLabelGoesRoundTheBanks)
+{
+    Assemble(false);
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->Addresses().Marks());
+    // Both banks' labels at F005 mark both banks.
+    EXPECT_EQ(NamesAt(0x0005), (std::vector<std::string>{"Bank0Gfx", "Bank1Gfx"}));
+    EXPECT_EQ(NamesAt(0x1005), (std::vector<std::string>{"Bank0Gfx", "Bank1Gfx"}));
+    struct Step {
+        int32_t from, to;
+        const char* note;
+    };
+    const Step steps[] = {
+        {0x0000, 0x0005, "Bank1Gfx, bank 0 of 2"}, // the bank shown
+        {0x0005, 0x1005, "Bank1Gfx, bank 1 of 2"}, // from the label: the next bank
+        {0x1005, 0x0005, "Bank1Gfx, bank 0 of 2"}, // and round
+        {0x1800, 0x1005, "Bank1Gfx, bank 1 of 2"}, // past it: still the bank shown
+        {0x0800, 0x0005, "Bank1Gfx, bank 0 of 2"},
+    };
+    for (const Step& step : steps) {
+        Form->ScrollTo(step.from);
+        GoToLabel("Bank1Gfx", false);
+        EXPECT_EQ(Position(), step.to) << "from " << step.from;
+        EXPECT_TRUE(Note().starts_with(std::string(step.note) + "   ")) << Note() << " from " << step.from;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // in a file, and the address map both ways.
 #include "AddressMap.h"
 #include "Labels.h"
+#include "Listing.h"
 #include "Numbers.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,54 @@ TEST(Numbers, BoxesAndSourceReadTheSameDigits)
         EXPECT_EQ(ReadHexNumber(c.text), c.hex) << c.text;
         EXPECT_EQ(ReadSourceNumber(c.text), c.source) << c.text;
     }
+}
+
+} // namespace
+} // namespace rastelo::test
+
+namespace rastelo::test {
+namespace {
+
+// dasm's listing tells each label's place in the file: by the line's origin
+// address less the first address that put bytes into the file.
+TEST(Listing, PlacesLabelsOfInitialisedSegmentsOnly)
+{
+    const std::string listing = "------- FILE f8.asm LEVEL 1 PASS 1\n"
+                                "      1  0000\t\t\t\t\t      processor\t6502\n"
+                                "      2  0000\t\t       00 00\t   VSYNC      =\t$00\n"
+                                "      3  0000 ????\t\t\t\t      seg.u\tvars\n"
+                                "      4  0080\t\t\t\t      org\t$80\n"
+                                "      5  0080\t\t\t\t   Frame      ds\t1\n"
+                                "      6  0081 ????\t\t\t\t      seg\tcode\n"
+                                "      7  1000\t\t\t\t\t      org\t$1000\n"
+                                "      8  1000\t\t       a9 00\t   Start0     lda\t#0\n"
+                                "      9  1002\t\t\t\t   .loop\n"
+                                "     10  1002\t\t       d0 fe\t\t      bne\t.loop\n"
+                                "     11  1004\t\t\t\t   Gfx:\n"
+                                "     12  1004\t\t       18 3c\t\t      .byte.b\t$18,$3C\n"
+                                "     13  1ffe\t\t       00 f0\t\t      .word.w\tStart0\n";
+    const auto places = ListedPlaces(listing, 4096);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].Name, "Start0");
+    EXPECT_EQ(places[0].Offset, 0);
+    EXPECT_EQ(places[1].Name, "Gfx");
+    EXPECT_EQ(places[1].Offset, 4);
+    // Bytes that would not fit the file, or text that is no listing: nothing.
+    EXPECT_TRUE(ListedPlaces(listing, 2048).empty());
+    EXPECT_TRUE(ListedPlaces("Start0 = $F000\n", 4096).empty());
+
+    // Pinned, a label is placed where the listing says, whatever its value.
+    Labels labels = Labels::Read("Start0 = $F000\nGfx = $F004\nOther = $F004\n");
+    labels.Pin(places);
+    labels.Place(AddressMap{0xF000, 1024}, 4096);
+    EXPECT_EQ(labels.Places(1), std::vector<int32_t>{4});
+    EXPECT_EQ(labels.Places(2), (std::vector<int32_t>{4, 1028, 2052, 3076})) << "unpinned: every bank";
+    EXPECT_EQ(labels.At(1028), std::vector<uint32_t>{2});
+    EXPECT_EQ(labels.At(4), (std::vector<uint32_t>{1, 2}));
+    const auto span = labels.SpanAt(6);
+    ASSERT_TRUE(span.has_value());
+    EXPECT_EQ(span->First, 4);
+    EXPECT_EQ(span->Last, 1023) << "up to the bank's end: no label follows in it";
 }
 
 } // namespace

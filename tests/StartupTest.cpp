@@ -336,6 +336,7 @@ TEST_F(Startup, TheMenuTable)
         {"Findnext1", "Find next", "F&ind next", "F3", false, false},
         {"Findprevious1", "Find previous", "Fi&nd previous", "Shift+F3", false, false},
         {"Selectrows1", "Select rows", "Se&lect rows", "Ctrl+R", false, false},
+        {"Selectlabel1", "Select label's rows", "Select label's rows", "Shift+Ctrl+R", false, false},
         {"Copybytes1", "Copy bytes", "Co&py bytes", "Shift+Ctrl+B", false, false},
         {"Pastebytes1", "Paste bytes", "P&aste bytes", "Ctrl+V", false, false},
         {"Fliprows1", "Flip rows", "Flip ro&ws", "Shift+Ctrl+F", false, false},
