@@ -426,5 +426,33 @@ TEST_F(BankedCartridge, WithoutAListingGoToLabelGoesRoundTheBanks)
     }
 }
 
+// ca65 and ld65 (cc65): the VICE labels that ld65 writes with -Ln.
+TEST_F(LabelsInWindow, TheLabelsLd65WritesLandWhereTheLinkerPutTheBytes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ca65")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("ld65")).isEmpty())
+        GTEST_SKIP() << "cc65 (ca65, ld65) is not installed";
+    const std::string source = ".segment \"CODE\"\nKernel:\n    lda #0\n    sta $09\nPlayerSprite:\n"
+                               "    .byte $18, $3C\n.segment \"VECTORS\"\n    .word Kernel, Kernel\n";
+    const std::string config = "MEMORY { ROM: start = $F000, size = $1000, fill = yes, file = %O; }\n"
+                               "SEGMENTS { CODE: load = ROM, type = ro; VECTORS: load = ROM, type = ro, start = $FFFC; }\n";
+    WriteText(Dir.File("game.s"), source);
+    WriteText(Dir.File("cart.cfg"), config);
+    Bin = Dir.File("game.bin");
+    const std::string command = "ca65 -g '" + Dir.File("game.s") + "' -o '" + Dir.File("game.o") + "' && ld65 -C '"
+        + Dir.File("cart.cfg") + "' -o '" + Bin + "' -Ln '" + Dir.File("game.lbl") + "' '" + Dir.File("game.o")
+        + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Start({"rastelo", Bin});
+    const Labels* labels = Form->Addresses().Marks();
+    ASSERT_TRUE(labels) << "game.lbl beside game.bin loads by itself";
+    EXPECT_EQ(labels->Count(), 2u);
+    ASSERT_TRUE(Form->View.Map.has_value()) << "the map comes from the reset vector";
+    EXPECT_EQ(Form->View.Map->Origin, 0xF000u);
+    EXPECT_EQ(labels->NearestText(0), "Kernel");
+    EXPECT_EQ(labels->NearestText(4), "PlayerSprite");
+    EXPECT_EQ(labels->NearestText(5), "PlayerSprite+1");
+}
+
 } // namespace
 } // namespace rastelo::test
