@@ -53,8 +53,9 @@ public:
 
     // Forgets the file: no bytes, no history, no watch, every column at 0.
     void Close();
-    // Reads `path` into the session; false when nothing could be loaded
-    // (the error was shown). The session must be closed.
+    // Reads `path` into the session and follows it on disk; false for an
+    // empty file, which loads nothing. Throws FileError where the file
+    // cannot be read. The session must be closed.
     bool Load(const std::string& path);
     // Reads `path` anew, keeping the view; false when the file is empty on
     // disk (most likely still being written: the next change reloads it).
