@@ -5,6 +5,7 @@
 
 #include "AddressLabels.h"
 #include "ClientArea.h"
+#include "ColourCommands.h"
 #include "FindCommands.h"
 #include "PictureCommands.h"
 #include "RecentFiles.h"
@@ -95,6 +96,12 @@ void TForm1::createMenus()
     Zoomin1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     Zoomout1 = item("Zoomout1", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), "Ctrl+-");
     Actualsize1 = item("Actualsize1", "Actual size", QKeySequence(Qt::CTRL | Qt::Key_0), "Ctrl+0");
+    Palette1 = item("Palette1", "Palette");
+    PaletteNtsc1 = item("PaletteNtsc1", "NTSC");
+    PalettePal1 = item("PalettePal1", "PAL");
+    PaletteSecam1 = item("PaletteSecam1", "SECAM");
+    Columnascolours1 = item("Columnascolours1", "Column as colours");
+    Coloursfrom1 = item("Coloursfrom1", "Colours from column...");
 
     Nshortcut = item("Nshortcut", ".", QKeySequence(Qt::CTRL | Qt::Key_W), "Ctrl+W");
     N1 = item("N1", "&1 Byte");
@@ -148,6 +155,16 @@ void TForm1::createMenus()
     view->addActions({Zoomin1, Zoomout1, Actualsize1});
     view->addSeparator();
     view->addAction(Addressmap1);
+    view->addSeparator();
+    view->addActions({Palette1, Columnascolours1, Coloursfrom1});
+    // The check follows the selected column, which the mouse and keys move.
+    connect(view, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    Columnascolours1->MakeCheckItem();
+    submenu(Palette1)->addActions({PaletteNtsc1, PalettePal1, PaletteSecam1});
+    for (MenuItem* standard : {PaletteNtsc1, PalettePal1, PaletteSecam1})
+        standard->MakeRadioItem(paletteGroup_);
+    const Palette stored = StoredPalette();
+    (stored == Palette::Pal ? PalettePal1 : stored == Palette::Secam ? PaletteSecam1 : PaletteNtsc1)->SetChecked(true);
     Overview1->MakeCheckItem();
     Statusbar1->MakeCheckItem();
     Statusbar1->SetChecked(true);
@@ -165,10 +182,11 @@ void TForm1::createMenus()
                       Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
                       Movedown1, Invertbits1, Clear1, Fill1, Selectlabel1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
-                      Zoomout1, Actualsize1, Addressmap1});
+                      Zoomout1, Actualsize1, Addressmap1, Palette1, Columnascolours1, Coloursfrom1});
+    AssignAccessKeys({PaletteNtsc1, PalettePal1, PaletteSecam1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1, Gotolabel1});
-    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1})
+    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1, Palette1})
         top->menu()->setTitle(top->text());
     auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
         menuItem->OnClick = [this, handler](MenuItem* sender) {
@@ -242,6 +260,15 @@ void TForm1::createMenus()
     run(Zoomout1, [this] { zoom_->To(ZoomOut(View.Zoom)); });
     run(Actualsize1, [this] { zoom_->To(1); });
     run(Statusbar1, [this] { status_->ToggleBar(); });
+    const std::pair<MenuItem*, Palette> palettes[] = {
+        {PaletteNtsc1, Palette::Ntsc}, {PalettePal1, Palette::Pal}, {PaletteSecam1, Palette::Secam}};
+    for (const auto& [menuItem, standard] : palettes)
+        run(menuItem, [this, menuItem, standard] {
+            menuItem->SetChecked(true);
+            colours_->ChoosePalette(standard);
+        });
+    run(Columnascolours1, [this] { colours_->ToggleColumn(); });
+    run(Coloursfrom1, [this] { colours_->ChooseSources(); });
     run(Overview1, [this] { status_->ToggleOverview(); });
 }
 

@@ -5,6 +5,7 @@
 #include "AddressLabels.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
+#include "ColourCommands.h"
 #include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "FindCommands.h"
@@ -98,6 +99,7 @@ TForm1::TForm1(Dialogs* dialogs)
     connect(&Session, &FileSession::Renamed, this, [this] { showFileCaption(); });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
+    colours_ = new ColourCommands(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
     for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
@@ -235,8 +237,10 @@ void TForm1::UpdateActions()
     const bool loaded = Doc.BufferSize != 0 && OnPaint != nullptr;
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
                            Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
-                           Gotolabel1})
+                           Gotolabel1, Columnascolours1, Coloursfrom1})
         item->setEnabled(loaded);
+    if (colours_)
+        Columnascolours1->SetChecked(loaded && colours_->SelectedAsColours());
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
     const bool selected = rows_ && rows_->Selected().has_value();
@@ -363,7 +367,7 @@ void TForm1::FormPaint()
     const auto selected = rows_->Selected();
     PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown(),
                        selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt,
-                       labels_->Marks()});
+                       labels_->Marks(), &colours_->Current()});
     Client->Flush();
 }
 
@@ -499,6 +503,7 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
     }
     Session.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
+    Drag.LockedColumns = colours_->Current().ColourColumns();
     OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
     OnMouseMove(shift, x, y);
 }

@@ -35,6 +35,7 @@ class ClientArea;
 class FindCommands;
 class RowSelection;
 class AddressLabels;
+class ColourCommands;
 class StatusLine;
 class WindowStatus;
 class Overview;
@@ -81,6 +82,7 @@ public:
     MenuItem *Edit1, *Undo1, *Redo1, *Find1, *Findnext1, *Findprevious1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;
     MenuItem *Zoomin1, *Zoomout1, *Actualsize1;
+    MenuItem *Palette1, *PaletteNtsc1, *PalettePal1, *PaletteSecam1, *Columnascolours1, *Coloursfrom1;
     MenuItem *Loadlabels1, *Addressmap1, *Gotolabel1;
     MenuItem *Selectrows1, *Selectlabel1, *Copybytes1, *Pastebytes1, *Fliprows1, *Mirrorbits1, *Shiftleft1, *Shiftright1, *Moveup1,
         *Movedown1, *Invertbits1, *Clear1, *Fill1;
@@ -115,6 +117,7 @@ public:
     RowSelection& Rows() { return *rows_; }
     AddressLabels& Addresses() { return *labels_; }
     WindowStatus& StatusBarParts() { return *status_; }
+    ColourCommands& InColour() { return *colours_; }
     class Dialogs& Boxes() override { return dialogs_; }
     // Decides every menu item's enabled state; runs whenever what it reads
     // changes.
@@ -223,11 +226,13 @@ private:
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;
     AddressLabels* labels_;
+    ColourCommands* colours_ = nullptr;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend
     RadioGroup widthGroup_{this};     // N1..N6
     RadioGroup sourceGroup_{this};    // the source forms
+    RadioGroup paletteGroup_{this};   // NTSC, PAL, SECAM
 };
 
 } // namespace rastelo

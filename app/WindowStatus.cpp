@@ -2,6 +2,7 @@
 #include "WindowStatus.h"
 
 #include "AddressLabels.h"
+#include "ColourCommands.h"
 #include "FindCommands.h"
 #include "Geometry.h"
 #include "Overview.h"
@@ -65,7 +66,7 @@ void WindowStatus::showPointer()
     std::optional<std::string> text;
     if (pointer_)
         text = PointerText(form_.Doc, form_.View, form_.Flags(), form_.ClientHeight(), pointer_->x(), pointer_->y(),
-                           form_.Addresses().Marks());
+                           form_.Addresses().Marks(), &form_.InColour().Current());
     Line->SetPointer(text ? QString::fromStdString(*text) : QString());
 }
 

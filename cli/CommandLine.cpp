@@ -59,8 +59,22 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
                                   QStringLiteral("Rows to draw (28, as a window of the default size)."),
                                   QStringLiteral("N"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Draw the whole file: one row a byte."));
+    const QCommandLineOption palette(QStringLiteral("palette"),
+                                     QStringLiteral("The console's colours for the columns in colour: ntsc, pal or "
+                                                    "secam (ntsc)."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption colourColumns(QStringLiteral("colour-columns"),
+                                           QStringLiteral("Show these columns' bytes as colours, a colour a row; "
+                                                          "columns count from 1."),
+                                           QStringLiteral("N,..."));
+    const QCommandLineOption coloursFrom(QStringLiteral("colours-from"),
+                                         QStringLiteral("Colour COLUMN's set bits, row by row, from the bytes of "
+                                                        "column SET, and its clear bits from column CLEAR; SET or "
+                                                        "CLEAR may be one colour written $1E, and SET may be - to "
+                                                        "colour the clear bits alone."),
+                                         QStringLiteral("COLUMN:SET[:CLEAR],..."));
     parser.addOptions({help, version, exportTo, bits, width, stretch, invert, mirror, playfield, descend, offsets, rows,
-                       all});
+                       all, palette, colourColumns, coloursFrom});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The file to show or export; any argument that is not one of the "
                                                 "options above, also one that starts with a dash."));
@@ -83,7 +97,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         optionArguments << decoded(argument);
-        for (const QCommandLineOption* valued : {&exportTo, &width, &offsets, &rows})
+        for (const QCommandLineOption* valued : {&exportTo, &width, &offsets, &rows, &palette, &colourColumns, &coloursFrom})
             if (argument == "--" + valued->names().constFirst().toStdString() && i + 1 < arguments.size()) {
                 optionArguments << decoded(arguments[++i]);
                 if (valued == &exportTo)
@@ -136,7 +150,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         }
     }
     if (!parser.isSet(exportTo)) {
-        for (const QCommandLineOption* exportOnly : {&bits, &rows, &all})
+        for (const QCommandLineOption* exportOnly : {&bits, &rows, &all, &palette, &colourColumns, &coloursFrom})
             if (parser.isSet(*exportOnly))
                 return fail(QStringLiteral("--%1 is for --export only").arg(exportOnly->names().constFirst()));
         return line;
@@ -162,6 +176,23 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
             return fail(QStringLiteral("--rows takes a number of rows from 1 up, not '%1'").arg(parser.value(rows)));
         request.Rows = rowCount;
     }
+    for (const QCommandLineOption* coloured : {&palette, &colourColumns, &coloursFrom})
+        if (request.Bits && parser.isSet(*coloured))
+            return fail(QStringLiteral("--%1 colours the picture as shown; --bits writes one bit a pixel")
+                            .arg(coloured->names().constFirst()));
+    if (parser.isSet(palette)) {
+        const auto standard = ReadPaletteName(parser.value(palette).toStdString());
+        if (!standard)
+            return fail(QStringLiteral("--palette takes ntsc, pal or secam, not '%1'").arg(parser.value(palette)));
+        request.Colours.Standard = *standard;
+    }
+    std::string why;
+    for (const QString& value : parser.values(colourColumns))
+        if (!ReadColourColumns(value.toStdString(), request.Colours.Columns, why))
+            return fail(QStringLiteral("--colour-columns: ") + QString::fromStdString(why));
+    for (const QString& value : parser.values(coloursFrom))
+        if (!ReadBitColours(value.toStdString(), request.Colours.Columns, why))
+            return fail(QStringLiteral("--colours-from: ") + QString::fromStdString(why));
     return line;
 }
 

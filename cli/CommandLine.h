@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Colouring.h"
 #include "ViewRequest.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct ExportRequest {
     bool Bits = false; // one pixel a bit, or the grid as the window shows it
     ViewRequest View;
     std::optional<int32_t> Rows; // nothing: the whole file
+    // The picture as shown in the console's colours.
+    Colouring Colours;
 };
 
 // The command line, read before Qt sees it. Options are the program's own

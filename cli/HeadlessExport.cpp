@@ -89,7 +89,8 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
                 error = "too many rows to draw as the window shows them; use --bits, or fewer --rows";
                 return 2;
             }
-            picture = ShownPicture(doc, view, flags, SystemColours{}, MarginFont(), width, rows * view.RowHeight);
+            picture = ShownPicture(doc, view, flags, SystemColours{}, MarginFont(), width, rows * view.RowHeight,
+                                   &request.Colours);
         }
         try {
             // The bits are written as they are made, a row at a time, so

@@ -19,14 +19,15 @@ int ShownWidth(const ViewSettings& view, int32_t marginWidth)
 }
 
 QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
-                    const SystemColours& colours, const QFont& font, int width, int height)
+                    const SystemColours& colours, const QFont& font, int width, int height,
+                    const Colouring* colouring)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     if (picture.isNull())
         throw FileError(FileErrorText::OutOfMemory);
     picture.fill(0xFF000000u | colours.BtnFace);
     QtCanvas canvas(picture, font, colours.WindowText);
-    PaintGrid(canvas, {doc, view, flags, colours});
+    PaintGrid(canvas, {doc, view, flags, colours, std::nullopt, std::nullopt, nullptr, colouring});
     return picture;
 }
 

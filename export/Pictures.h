@@ -4,6 +4,7 @@
 #include "Document.h"
 #include "ViewSettings.h"
 #include "Canvas.h"
+#include "Colouring.h"
 
 #include <QFont>
 #include <QImage>
@@ -13,9 +14,11 @@
 namespace rastelo {
 
 // The grid as the window draws it into a client area `width` by `height`:
-// the margin, the cells, the selection frame and the options.
+// the margin, the cells, the selection frame and the options, and the
+// columns in colour where `colouring` has some.
 QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
-                    const SystemColours& colours, const QFont& font, int width, int height);
+                    const SystemColours& colours, const QFont& font, int width, int height,
+                    const Colouring* colouring = nullptr);
 
 // The client width that shows every drawn column whole, with the gap after
 // the last cell.

@@ -21,6 +21,9 @@ std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSetti
     if (!hit || doc.BufferSize == 0)
         return std::nullopt;
     const int32_t c = DataColumn(hit->ScreenPosition, view.ByteWidth, flags.Mirror);
+    // A column shown as colours is a table of colours, not of bits.
+    if (drag.LockedColumns & (1u << c))
+        return std::nullopt;
     const uint8_t mask = CellMask(c, hit->BitCell, flags.Mirror, flags.Playfield);
     const int32_t offset = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row);
     uint8_t& byte = doc.Buffer[static_cast<size_t>(offset)];

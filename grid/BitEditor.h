@@ -15,6 +15,8 @@ struct DragState {
     bool DrawSets = false; // the drag sets bits; clears them when false
     int32_t LastCell = 0;  // -1 at the start of a drag
     int32_t LastRow = 0;
+    // Data columns the drag leaves alone, bit c for column c.
+    uint8_t LockedColumns = 0;
 };
 
 // A press over the grid starts a drag: the left button sets, any other clears.

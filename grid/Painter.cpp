@@ -6,6 +6,26 @@
 
 namespace rastelo {
 
+namespace {
+
+// The colour a source gives at a row whose bytes are at `offsets`, or
+// `otherwise` where there is no source.
+Colour sourceColour(const ColourSource& source, Palette palette, const Document& doc,
+                    const std::array<int32_t, MaxColumns>& offsets, Colour otherwise)
+{
+    switch (source.From) {
+    case ColourSource::Kind::Column:
+        return ConsoleColour(palette, doc.Buffer[static_cast<size_t>(offsets[static_cast<size_t>(source.Column)])]);
+    case ColourSource::Kind::Fixed:
+        return ConsoleColour(palette, source.Value);
+    case ColourSource::Kind::None:
+        break;
+    }
+    return otherwise;
+}
+
+} // namespace
+
 void PaintGrid(Canvas& canvas, const PaintState& state)
 {
     const Document& doc = state.Doc;
@@ -16,6 +36,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
     const Geometry geometry = GeometryOf(view, doc.MarginWidth);
     const Colour clearColour = flags.Invert ? state.Colours.WindowText : state.Colours.Window;
     const Colour setColour = flags.Invert ? state.Colours.Window : state.Colours.WindowText;
+    const Colouring* colouring = state.InColour && state.InColour->Any() ? state.InColour : nullptr;
 
     std::array<int32_t, MaxColumns> working{};
     for (int32_t c = 0; c < MaxColumns; ++c)
@@ -50,25 +71,55 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             const uint8_t byte = doc.Buffer[static_cast<size_t>(working[c])];
             const bool selected = state.Selection && static_cast<int32_t>(c) == view.SelectedColumn
                 && working[c] >= state.Selection->Offset && working[c] < state.Selection->Offset + state.Selection->Length;
-            const Colour on = selected ? (flags.Invert ? clSelectedLight : clSelectedDark) : setColour;
-            const Colour off = selected ? (flags.Invert ? clSelectedDark : clSelectedLight) : clearColour;
-            for (int32_t j = 0; j < 8; ++j) {
-                canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? on : off);
-                canvas.FillRect(geometry.Cell(s, j, r));
+            const ColumnColours* inColour =
+                colouring && colouring->Columns[c].Coloured() ? &colouring->Columns[c] : nullptr;
+            if (!inColour) {
+                const Colour on = selected ? (flags.Invert ? clSelectedLight : clSelectedDark) : setColour;
+                const Colour off = selected ? (flags.Invert ? clSelectedDark : clSelectedLight) : clearColour;
+                for (int32_t j = 0; j < 8; ++j) {
+                    canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? on : off);
+                    canvas.FillRect(geometry.Cell(s, j, r));
+                }
+            } else if (inColour->AsColours) {
+                // A colour table: the row's byte as the console shows it,
+                // whatever Invert says of bits.
+                const Colour colour = ConsoleColour(colouring->Standard, byte);
+                canvas.SetBrush(selected ? Blend(colour, clSelectedDark) : colour);
+                for (int32_t j = 0; j < 8; ++j)
+                    canvas.FillRect(geometry.Cell(s, j, r));
+            } else {
+                // Set bits in the set colour, clear bits in the clear one;
+                // Invert swaps them, as it swaps black and white.
+                const Colour set = sourceColour(inColour->Set, colouring->Standard, doc, working,
+                                                state.Colours.WindowText);
+                const Colour clear = sourceColour(inColour->Clear, colouring->Standard, doc, working,
+                                                  state.Colours.Window);
+                Colour on = flags.Invert ? clear : set, off = flags.Invert ? set : clear;
+                if (selected) {
+                    on = Blend(on, flags.Invert ? clSelectedLight : clSelectedDark);
+                    off = Blend(off, flags.Invert ? clSelectedDark : clSelectedLight);
+                }
+                for (int32_t j = 0; j < 8; ++j) {
+                    canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? on : off);
+                    canvas.FillRect(geometry.Cell(s, j, r));
+                }
             }
             if (state.Hit && working[c] >= state.Hit->Offset && working[c] < state.Hit->Offset + state.Hit->Length) {
                 // The frame keeps inside the cells: the grid lines between
                 // them are painted by nothing else, and a frame drawn over
                 // them would stay there once the hit scrolls away.
-                canvas.SetBrush(clHit);
-                for (int32_t j = 0; j < 8; ++j) {
-                    const Rect cell = geometry.Cell(s, j, r);
-                    canvas.FillRect({cell.Left, cell.Top, cell.Right, cell.Top + 1});
-                    canvas.FillRect({cell.Left, cell.Bottom - 1, cell.Right, cell.Bottom});
-                }
                 const Rect first = geometry.Cell(s, 0, r), last = geometry.Cell(s, 7, r);
-                canvas.FillRect({first.Left, first.Top, first.Left + 1, first.Bottom});
-                canvas.FillRect({last.Right - 1, last.Top, last.Right, last.Bottom});
+                const int32_t insets = inColour ? 2 : 1;
+                for (int32_t inset = 0; inset < insets; ++inset) {
+                    canvas.SetBrush(inset == 0 ? clHit : Companion(clHit));
+                    for (int32_t j = 0; j < 8; ++j) {
+                        const Rect cell = geometry.Cell(s, j, r);
+                        canvas.FillRect({cell.Left, cell.Top + inset, cell.Right, cell.Top + inset + 1});
+                        canvas.FillRect({cell.Left, cell.Bottom - inset - 1, cell.Right, cell.Bottom - inset});
+                    }
+                    canvas.FillRect({first.Left + inset, first.Top, first.Left + inset + 1, first.Bottom});
+                    canvas.FillRect({last.Right - inset - 1, last.Top, last.Right - inset, last.Bottom});
+                }
             }
             // The grid line under the row: blue where the next row goes on
             // from the file's other end, magenta where it is in another bank,
@@ -76,16 +127,33 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             // does not stay.
             const bool wraps = flags.Descend ? working[c] == 0 : working[c] == doc.BufferSize - 1;
             const bool banks = bankSize != 0 && (flags.Descend ? working[c] : working[c] + 1) % bankSize == 0;
-            canvas.SetBrush(wraps ? clWrap : banks ? clBank : state.Colours.BtnFace);
-            canvas.FillRect({geometry.Cell(s, 0, r).Left, (r + 1) * view.RowHeight, geometry.Cell(s, 7, r).Right,
-                             (r + 1) * view.RowHeight + 1});
+            const Colour line = wraps ? clWrap : banks ? clBank : state.Colours.BtnFace;
+            const int32_t left = geometry.Cell(s, 0, r).Left, right = geometry.Cell(s, 7, r).Right;
+            canvas.SetBrush(line);
+            canvas.FillRect({left, (r + 1) * view.RowHeight, right, (r + 1) * view.RowHeight + 1});
+            if (inColour && (wraps || banks)) {
+                canvas.SetBrush(Companion(line));
+                canvas.FillRect({left, (r + 1) * view.RowHeight - 1, right, (r + 1) * view.RowHeight});
+            }
+        }
+        // Every column moves on, drawn or not: a colour may come from one
+        // that is not drawn.
+        for (int32_t& offset : working) {
             if (flags.Descend)
-                working[c] = working[c] == 0 ? doc.BufferSize - 1 : working[c] - 1;
+                offset = offset == 0 ? doc.BufferSize - 1 : offset - 1;
             else
-                working[c] = working[c] + 1 == doc.BufferSize ? 0 : working[c] + 1;
+                offset = offset + 1 == doc.BufferSize ? 0 : offset + 1;
         }
     }
     DrawColumnFrame(canvas, view, flags.Mirror, doc.MarginWidth, clRed);
+    if (colouring && colouring->Columns[static_cast<size_t>(view.SelectedColumn)].Coloured()) {
+        const int32_t s = DataColumn(view.SelectedColumn, view.ByteWidth, flags.Mirror);
+        if (s != 0) {
+            const Rect frame = geometry.Frame(s, canvas.ClientHeight());
+            canvas.SetBrush(Companion(clRed));
+            canvas.FrameRect({frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1});
+        }
+    }
 }
 
 void DrawColumnFrame(Canvas& canvas, const ViewSettings& view, bool mirror, int32_t marginWidth, Colour colour)

@@ -44,18 +44,7 @@ constexpr int64_t MaxLabelFileBytes = int64_t{64} << 20;
 // One larger than this is read on a worker (a million labels take a while).
 constexpr int64_t LargeLabelFileBytes = int64_t{4} << 20;
 
-QString canonical(const std::string& path)
-{
-    const QString native = QtPath(path);
-    const QString found = QFileInfo(native).canonicalFilePath();
-    return found.isEmpty() ? QFileInfo(native).absoluteFilePath() : found;
-}
-
-QString settingsKey(const char* group, const std::string& path)
-{
-    // Slashes would make subgroups of the path; the key keeps it whole.
-    return QString::fromLatin1(group) + QLatin1Char('/') + QString::fromLatin1(canonical(path).toUtf8().toHex());
-}
+QString settingsKey(const char* group, const std::string& path) { return FileSettingsKey(group, path); }
 
 // The labels of the file at `path`, placed by the listing beside it where
 // the assembler wrote one (game.sym and game.lst). Throws FileError.

@@ -9,7 +9,8 @@
 namespace rastelo {
 
 std::optional<std::string> PointerText(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
-                                       int32_t clientHeight, int32_t x, int32_t y, const Labels* labels)
+                                       int32_t clientHeight, int32_t x, int32_t y, const Labels* labels,
+                                       const Colouring* colouring)
 {
     if (doc.BufferSize == 0)
         return std::nullopt;
@@ -28,7 +29,10 @@ std::optional<std::string> PointerText(const Document& doc, const ViewSettings& 
     std::string text = FormatAddress(doc.AddressFormat, offset);
     if (view.Map)
         text += " (" + MappedText(*view.Map, doc.BufferSize, offset) + ")";
-    text += " bit " + std::to_string(std::countr_zero(mask)) + " $" + hex[byte >> 4] + hex[byte & 15] + " %" + bits;
+    if (colouring && colouring->Columns[static_cast<size_t>(c)].AsColours)
+        text += " " + ColourText(colouring->Standard, byte);
+    else
+        text += " bit " + std::to_string(std::countr_zero(mask)) + " $" + hex[byte >> 4] + hex[byte & 15] + " %" + bits;
     if (labels)
         if (const std::string name = labels->NearestText(offset); !name.empty())
             text += " " + name;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Colouring.h"
 #include "Document.h"
 #include "Labels.h"
 #include "ViewSettings.h"
@@ -16,9 +17,11 @@ namespace rastelo {
 // in hex and binary, e.g. "0620 bit 7 $18 %00011000". Nothing outside the grid.
 // With an address map the address follows the offset, "0620 (F620) bit 7 ...",
 // and with labels the nearest one at or before the byte ends the text,
-// "... PlayerSprite+3".
+// "... PlayerSprite+3". Over a column shown as colours the byte is named
+// with its colour instead of a bit, "0620 $1E hue 1 lum 7".
 std::optional<std::string> PointerText(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
-                                       int32_t clientHeight, int32_t x, int32_t y, const Labels* labels = nullptr);
+                                       int32_t clientHeight, int32_t x, int32_t y, const Labels* labels = nullptr,
+                                       const Colouring* colouring = nullptr);
 
 // The top offset of every drawn column in screen order, the selected one in
 // brackets, e.g. "0000 [0100] 0200".

@@ -12,4 +12,9 @@ namespace rastelo {
 std::string NativePath(const QString& path);
 QString QtPath(const std::string& path);
 
+// The key under which the settings remember something of one file, `group`
+// naming what: the file's canonical path, so that every name of the file
+// finds them.
+QString FileSettingsKey(const char* group, const std::string& path);
+
 } // namespace rastelo
