@@ -146,14 +146,6 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
         }
     }
     DrawColumnFrame(canvas, view, flags.Mirror, doc.MarginWidth, clRed);
-    if (colouring && colouring->Columns[static_cast<size_t>(view.SelectedColumn)].Coloured()) {
-        const int32_t s = DataColumn(view.SelectedColumn, view.ByteWidth, flags.Mirror);
-        if (s != 0) {
-            const Rect frame = geometry.Frame(s, canvas.ClientHeight());
-            canvas.SetBrush(Companion(clRed));
-            canvas.FrameRect({frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1});
-        }
-    }
 }
 
 void DrawColumnFrame(Canvas& canvas, const ViewSettings& view, bool mirror, int32_t marginWidth, Colour colour)

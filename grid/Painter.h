@@ -34,7 +34,9 @@ struct PaintState {
 // hit, then the selection frame. Gaps are left as they are. A column in
 // colour shows its bytes as colours, or its bits in the colours that other
 // columns' bytes at the same row give; over colours, the selected rows are
-// tinted green and every marker line has a black or white line beside it.
+// tinted green, and the hit's frame and the wrap and bank lines have a
+// black or white line beside them. The column frame's red stands out from
+// every colour of the palettes as it is.
 void PaintGrid(Canvas& canvas, const PaintState& state);
 
 // Outlines the selected column in `colour`; the lead column gets no frame.

@@ -66,6 +66,17 @@ inline Picture Paint(const Document& doc, const ViewSettings& view, const ViewFl
     return {image, GeometryOf(view, doc.MarginWidth)};
 }
 
+// Paints the grid once with everything a paint can be given: the hit, the
+// selection, the colours.
+inline Picture PaintWith(const PaintState& state, int width = 900, int height = 310)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0xFF000000u | TestColours.BtnFace);
+    QtCanvas canvas(image, TestFont(), TestColours.WindowText);
+    PaintGrid(canvas, state);
+    return {image, GeometryOf(state.View, state.Doc.MarginWidth)};
+}
+
 inline Document DocumentOf(const std::vector<uint8_t>& bytes)
 {
     Document doc;
