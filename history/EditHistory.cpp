@@ -84,7 +84,10 @@ void EditHistory::EndStroke()
         return;
     inStroke_ = false;
     // A stroke that only visited cells is a step too: it marked the document
-    // modified, and undoing it takes that back.
+    // modified, and undoing it takes that back. One that visited none (a
+    // press off the cells, or on a colour table) is no step.
+    if (stroke_.Empty())
+        return;
     stack_.push(new StrokeCommand(*this, doc_, stroke_.Finish()));
 }
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <cstdlib>
 
 namespace rastelo {
@@ -35,6 +39,23 @@ TEST(Palettes, KnownColoursOfEachStandard)
     for (const Case& c : cases)
         EXPECT_EQ(ConsoleColour(c.standard, c.value), c.expected)
             << PaletteName(c.standard) << " $" << std::hex << int{c.value};
+}
+
+// The tables are what the installed emulator shows by default: read again
+// from its program, they come out the same to the last colour.
+TEST(Palettes, AreTheInstalledStellasDefaults)
+{
+    const QString stella = QStandardPaths::findExecutable(QStringLiteral("stella"));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (stella.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "Stella or python3 is not installed; the palettes cannot be read from the emulator";
+    QProcess reader;
+    reader.start(python, {QStringLiteral(RASTELO_SOURCE_DIR "/tools/palettes-from-stella.py"), stella});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    QFile tables(QStringLiteral(RASTELO_SOURCE_DIR "/colour/PaletteTables.inc"));
+    ASSERT_TRUE(tables.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(), tables.readAll().toStdString());
 }
 
 TEST(Palettes, BitZeroIsNotWiredAndSecamKnowsOnlyTheLuminance)

@@ -4,6 +4,7 @@
 // on disk. The bits-only export is checked against ImageMagick's reading of
 // the same bytes where ImageMagick is installed.
 #include "CommandLine.h"
+#include "Geometry.h"
 #include "TempDir.h"
 #include "Version.h"
 
@@ -141,6 +142,16 @@ TEST(CommandLine, BadExportsSayWhyInOneLineAndWriteNothing)
         {{"--export", "folder", "rom.bin"}, 1, "rastelo: folder: is a folder; give the name of the picture to write\n"},
         {{"--bits", "rom.bin"}, 2, "--bits is for --export only"},
         {{"--rows", "3", "rom.bin"}, 2, "--rows is for --export only"},
+        {{"--palette", "pal", "rom.bin"}, 2, "--palette is for --export only"},
+        {{"--export", "out.png", "--palette", "rgb", "rom.bin"}, 2, "--palette takes ntsc, pal or secam, not 'rgb'"},
+        {{"--export", "out.png", "--bits", "--colour-columns", "2", "rom.bin"}, 2,
+         "--colour-columns colours the picture as shown; --bits writes one bit a pixel"},
+        {{"--export", "out.png", "--colour-columns", "7", "rom.bin"}, 2,
+         "--colour-columns: a column is a number from 1 to 6, not '7'"},
+        {{"--export", "out.png", "--colours-from", "1:$1G", "rom.bin"}, 2,
+         "--colours-from: a colour is a value from $00 to $FF, not '$1G'"},
+        {{"--export", "out.png", "--colours-from", "1", "rom.bin"}, 2,
+         "--colours-from: bit colours are COLUMN:SET or COLUMN:SET:CLEAR, not '1'"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = Rastelo(c.arguments, dir.Path());
@@ -187,6 +198,45 @@ TEST(CommandLine, ExportsDrawWhatTheyAreAskedFor)
     run = Rastelo({"--export", "dash.png", "--bits", "-reverse"}, dir.Path());
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_TRUE(std::filesystem::exists(dir.File("dash.png")));
+}
+
+// A build script's coloured sprite: column 1 the sprite, column 2 its
+// colour table, shown as a strip of colours and colouring the sprite's
+// bits; the clear bits in one colour.
+TEST(CommandLine, ExportsInTheConsolesColours)
+{
+    TempDir dir;
+    dir.Write("rom.bin", {0x80, 0x01, 0x1E, 0x44});
+    struct Case {
+        std::vector<std::string> palette;
+        Colour set0, set1, clear; // the bits' colours in rows 0 and 1, the background
+    };
+    const Case cases[] = {
+        {{}, 0xFCFC54, 0xB83232, 0x000094},
+        {{"--palette", "ntsc"}, 0xFCFC54, 0xB83232, 0x000094},
+        {{"--palette", "secam"}, 0xFFFFFF, 0xF03C79, 0x000000},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"--export", "shown.png", "--width", "2", "--offsets", "0,2", "--rows", "2",
+                                           "--colour-columns", "2", "--colours-from", "1:2:$80"};
+        arguments.insert(arguments.end(), c.palette.begin(), c.palette.end());
+        arguments.push_back("rom.bin");
+        const ProgramRun run = Rastelo(arguments, dir.Path());
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const QImage picture = QImage(QString::fromStdString(dir.File("shown.png"))).convertToFormat(QImage::Format_RGB32);
+        ViewSettings view;
+        view.ByteWidth = 2;
+        const Geometry geometry = GeometryOf(view, 30);
+        auto at = [&](int s, int j, int r) {
+            const Rect cell = geometry.Cell(s, j, r);
+            return picture.pixel((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2) & 0xFFFFFFu;
+        };
+        EXPECT_EQ(at(0, 0, 0), c.set0) << "0x80's bit in the colour of $1E";
+        EXPECT_EQ(at(0, 1, 0), c.clear);
+        EXPECT_EQ(at(0, 7, 1), c.set1) << "0x01's bit in the colour of $44";
+        EXPECT_EQ(at(1, 4, 0), c.set0) << "the colour table";
+        EXPECT_EQ(at(1, 4, 1), c.set1);
+    }
 }
 
 // In Descend, a column given 0 shows byte 0 in its top row; a column not

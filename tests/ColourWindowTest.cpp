@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The colour commands in the window: a column shown as colours, bits
+// coloured from another column, the palette, all remembered, and the
+// picture copied in colour.
+#include "ColourCommands.h"
+#include "StatusLine.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace rastelo::test {
+namespace {
+
+constexpr Colour Yellow = 0xFCFC54; // $1E in NTSC
+constexpr Colour Red = 0xB83232;    // $44
+constexpr Colour Navy = 0x000094;   // $80
+
+class Colours : public WindowTest {
+protected:
+    // A sprite at 0..7 and its colour table at 8..15, in two columns, the
+    // colour table's column selected.
+    void StartOnSprite(const std::string& name = "rom.bin")
+    {
+        StartWith({0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x1E, 0x44, 0x1E, 0x44, 0x1E, 0x44, 0x1E, 0x44},
+                  310, name);
+        Form->N2->trigger();
+        QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5)); // the margin: the next column
+        Dialogs.InputTexts = {"8"};
+        Key(Qt::Key_G, Qt::ControlModifier);
+        ASSERT_EQ(Form->View.SelectedColumn, 1);
+        ASSERT_EQ(Offset(1), 8);
+    }
+
+    Colour Middle(int s, int j, int r) const
+    {
+        const QPoint at = CellCentre(s, j, r);
+        return Shown().At(at.x(), at.y());
+    }
+
+    std::string PointAt(QPoint point)
+    {
+        QMouseEvent move(QEvent::MouseMove, point, Form->Client->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Form->Client, &move);
+        return Form->Status->FullText().toStdString();
+    }
+
+    // Answers the "Colours from column" box: the set bits from `set` (a
+    // column's data, MaxColumns for one colour, -1 for none), the clear bits
+    // likewise, with the colour values typed.
+    void AnswerSources(int set, const QString& setValue, int clear, const QString& clearValue)
+    {
+        Dialogs.OnExec = [=](QDialog& box) {
+            auto* setFrom = box.findChild<QComboBox*>("SetFrom");
+            auto* clearFrom = box.findChild<QComboBox*>("ClearFrom");
+            ASSERT_TRUE(setFrom && clearFrom);
+            setFrom->setCurrentIndex(setFrom->findData(set));
+            box.findChild<QLineEdit*>("SetValue")->setText(setValue);
+            clearFrom->setCurrentIndex(clearFrom->findData(clear));
+            box.findChild<QLineEdit*>("ClearValue")->setText(clearValue);
+            box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+    }
+};
+
+TEST_F(Colours, AColumnAsColoursShowsItsBytesIsNotPaintedAndNamesTheColour)
+{
+    StartOnSprite();
+    Form->Columnascolours1->trigger();
+    EXPECT_TRUE(Form->Columnascolours1->Checked());
+    for (int j : {1, 4, 6}) {
+        EXPECT_EQ(Middle(1, j, 0), Yellow) << "cell " << j;
+        EXPECT_EQ(Middle(1, j, 1), Red) << "cell " << j;
+    }
+    EXPECT_EQ(ShownByte(0, 0), 0x80) << "the sprite stays black and white";
+
+    // The mouse paints the sprite, not the colour table.
+    const auto before = Bytes();
+    QTest::mousePress(Form->Client, Qt::LeftButton, {}, CellCentre(1, 7, 0));
+    QTest::mouseMove(Form->Client, CellCentre(1, 7, 2));
+    QTest::mouseRelease(Form->Client, Qt::LeftButton, {}, CellCentre(1, 7, 2));
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(Form->Doc.Modified);
+    EXPECT_FALSE(Form->Undo1->isEnabled()) << "a stroke over no cell is no step";
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 7, 0));
+    EXPECT_EQ(Bytes()[0], 0x81);
+
+    // The pointer's part of the status bar comes first.
+    EXPECT_EQ(PointAt(CellCentre(1, 2, 0)).rfind("0008 $1E hue 1 lum 7   ", 0), 0u) << PointAt(CellCentre(1, 2, 0));
+    EXPECT_EQ(PointAt(CellCentre(1, 2, 1)).rfind("0009 $44 hue 4 lum 2   ", 0), 0u);
+    EXPECT_NE(PointAt(CellCentre(0, 0, 0)).find("bit 7 $81 %10000001"), std::string::npos);
+
+    // The check follows the selected column.
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Form->View.SelectedColumn, 0);
+    emit Form->View1->menu()->aboutToShow();
+    EXPECT_FALSE(Form->Columnascolours1->Checked());
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+    emit Form->View1->menu()->aboutToShow();
+    EXPECT_TRUE(Form->Columnascolours1->Checked());
+    // Off again: bits again.
+    Form->Columnascolours1->trigger();
+    EXPECT_EQ(ShownByte(1, 0), 0x1E);
+}
+
+TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
+{
+    StartOnSprite();
+    Form->Columnascolours1->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Form->View.SelectedColumn, 0);
+
+    // A colour that is not one: OK waits, and the box says why.
+    QString message;
+    bool okEnabled = true;
+    Dialogs.OnExec = [&](QDialog& box) {
+        auto* clearFrom = box.findChild<QComboBox*>("ClearFrom");
+        clearFrom->setCurrentIndex(clearFrom->findData(MaxColumns));
+        box.findChild<QLineEdit*>("ClearValue")->setText("1G");
+        message = box.findChild<QLabel*>("ColoursMessage")->text();
+        okEnabled = box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        // Every field is named for a screen reader: the lists by their
+        // labels, the values by their own names.
+        auto* form = box.findChild<QFormLayout*>();
+        for (int row = 0; row < form->rowCount(); ++row) {
+            auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+            ASSERT_TRUE(label && label->buddy()) << row;
+        }
+        EXPECT_FALSE(box.findChild<QLineEdit*>("ClearValue")->accessibleName().isEmpty());
+        EXPECT_EQ(box.findChild<QComboBox*>("SetFrom")->findData(0), -1) << "a column is not its own source";
+        box.reject();
+    };
+    Form->Coloursfrom1->trigger();
+    EXPECT_EQ(message, "A colour is a hex value from 00 to FF, such as 1E.");
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(ShownByte(0, 0), 0x80) << "cancelled, nothing changed";
+
+    AnswerSources(1, "", MaxColumns, "$80");
+    Form->Coloursfrom1->trigger();
+    EXPECT_EQ(Middle(0, 0, 0), Yellow) << "0x80's bit in $1E";
+    EXPECT_EQ(Middle(0, 1, 0), Navy);
+    EXPECT_EQ(Middle(0, 1, 1), Red) << "0x40's bit in $44";
+
+    // Invert swaps the two; the colour table keeps its colours.
+    Form->Invert1->trigger();
+    EXPECT_EQ(Middle(0, 0, 0), Navy);
+    EXPECT_EQ(Middle(0, 1, 0), Yellow);
+    EXPECT_EQ(Middle(1, 3, 0), Yellow);
+    Form->Invert1->trigger();
+
+    // Copy picture carries the colours, pixel for pixel.
+    Form->Copypicture1->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied, Form->Client->Pixels());
+    const QPoint at = CellCentre(0, 0, 0);
+    EXPECT_EQ(copied.pixel(at) & 0xFFFFFFu, Yellow);
+
+    // The palette changes every colour at once, and the box shows the
+    // colour it names.
+    QString shown;
+    Dialogs.OnExec = [&](QDialog& box) {
+        shown = box.findChild<QLabel*>("ClearShown")->text();
+        box.reject();
+    };
+    Form->PaletteSecam1->trigger();
+    Form->Coloursfrom1->trigger();
+    EXPECT_EQ(shown, "$80 lum 0");
+    EXPECT_EQ(Middle(0, 0, 0), 0xFFFFFFu) << "$1E in SECAM";
+    EXPECT_EQ(Middle(0, 1, 1), 0xF03C79u);
+    EXPECT_TRUE(Form->PaletteSecam1->Checked());
+    EXPECT_FALSE(Form->PaletteNtsc1->Checked());
+}
+
+TEST_F(Colours, TheColumnsAreRememberedForEachFileAndThePaletteForAll)
+{
+    StartOnSprite("a.bin");
+    Form->Columnascolours1->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+    AnswerSources(1, "", MaxColumns, "$80");
+    Form->Coloursfrom1->trigger();
+    Form->PalettePal1->trigger();
+    const std::string first = Path;
+
+    // Another file has no colours; the palette is the same.
+    Form.reset();
+    StartOnSprite("b.bin");
+    EXPECT_EQ(ShownByte(1, 0), 0x1E);
+    EXPECT_FALSE(Form->InColour().Current().Any());
+    EXPECT_TRUE(Form->PalettePal1->Checked());
+
+    // The first file again, under another name: a link to it.
+    Form.reset();
+    const std::string link = Dir.File("link.bin");
+    ASSERT_EQ(::symlink(first.c_str(), link.c_str()), 0);
+    Start({"rastelo", link});
+    SetClientHeight(310);
+    Form->N2->trigger();
+    const Colouring& colouring = Form->InColour().Current();
+    EXPECT_EQ(colouring.Standard, Palette::Pal);
+    EXPECT_TRUE(colouring.Columns[1].AsColours);
+    EXPECT_EQ(colouring.Columns[0].Set, (ColourSource{ColourSource::Kind::Column, 1, 0}));
+    EXPECT_EQ(colouring.Columns[0].Clear, (ColourSource{ColourSource::Kind::Fixed, 0, 0x80}));
+
+    // Saved under another name, the file takes its colours along.
+    const std::string copy = Dir.File("copy.bin");
+    Dialogs.SaveNames = {copy};
+    Form->Saveas1->trigger();
+    Form.reset();
+    Start({"rastelo", copy});
+    EXPECT_TRUE(Form->InColour().Current().Columns[1].AsColours);
+}
+
+} // namespace
+} // namespace rastelo::test
