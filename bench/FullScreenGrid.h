@@ -22,6 +22,8 @@ struct FullScreenGrid {
     ViewSettings View;
     QFont Font{QStringLiteral("DejaVu Sans")};
     TextCache Texts;
+    // The columns in colour, when some are.
+    Colouring InColour;
 
     explicit FullScreenGrid(int32_t zoom = 1)
     {
@@ -42,7 +44,8 @@ struct FullScreenGrid {
     void Repaint()
     {
         QtCanvas canvas(Image, Font, Colours.WindowText, &Texts);
-        PaintGrid(canvas, {Doc, View, ViewFlags{.Stretch = true}, Colours});
+        PaintGrid(canvas, {Doc, View, ViewFlags{.Stretch = true}, Colours, std::nullopt, std::nullopt, nullptr,
+                           &InColour});
     }
 };
 

@@ -47,6 +47,23 @@ void BM_RepaintSixStretchedColumnsWithBankLines(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintSixStretchedColumnsWithBankLines);
 
+// Six columns in colour: three sprites' bits coloured row by row from three
+// colour tables shown as colours, the clear bits from one colour.
+void BM_RepaintSixStretchedColumnsInColour(benchmark::State& state)
+{
+    FullScreenGrid grid;
+    for (int32_t c = 0; c < 3; ++c) {
+        grid.InColour.Columns[static_cast<size_t>(c)].Set = {ColourSource::Kind::Column, c + 3, 0};
+        grid.InColour.Columns[static_cast<size_t>(c)].Clear = {ColourSource::Kind::Fixed, 0, 0x80};
+        grid.InColour.Columns[static_cast<size_t>(c + 3)].AsColours = true;
+    }
+    for (auto _ : state) {
+        grid.Repaint();
+        benchmark::DoNotOptimize(grid.Image.constBits());
+    }
+}
+BENCHMARK(BM_RepaintSixStretchedColumnsInColour);
+
 // The same at the zoom's steps: fewer, larger cells.
 void repaintAtZoom(benchmark::State& state, int32_t zoom)
 {

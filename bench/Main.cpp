@@ -30,6 +30,7 @@ int main(int argc, char** argv)
         {"BM_EditBitThenRepaint", "BM_RepaintSixStretchedColumns"},
         {"BM_RepaintSixStretchedColumnsZoom1", "BM_FillClientArea"},
         {"BM_RepaintSixStretchedColumnsWithBankLines", "BM_FillClientArea"},
+        {"BM_RepaintSixStretchedColumnsInColour", "BM_FillClientArea"},
         {"BM_RepaintSixStretchedColumnsZoom4", "BM_FillClientArea"},
         {"BM_RepaintSixStretchedColumnsZoom8", "BM_FillClientArea"},
         {"BM_LoadFile256MiB", "BM_PlainRead256MiB"},

@@ -30,6 +30,8 @@ QtCanvas::QtCanvas(QImage& image, const QFont& font, Colour fontColour, TextCach
       logicalHeight_(qRound(image.height() / image.devicePixelRatio())),
       bits_(image.bits()),
       stride_(image.bytesPerLine()),
+      width_(image.width()),
+      height_(image.height()),
       font_(font),
       fontColour_(0xFF000000u | fontColour),
       cache_(cache ? *cache : ownCache_)
@@ -40,9 +42,9 @@ QtCanvas::QtCanvas(QImage& image, const QFont& font, Colour fontColour, TextCach
 void QtCanvas::FillRect(const Rect& rect)
 {
     const int left = std::max(device(rect.Left), 0);
-    const int right = std::min(device(rect.Right), image_.width());
+    const int right = std::min(device(rect.Right), width_);
     const int top = std::max(device(rect.Top), 0);
-    const int bottom = std::min(device(rect.Bottom), image_.height());
+    const int bottom = std::min(device(rect.Bottom), height_);
     if (left >= right || top >= bottom)
         return;
     fillBlock(bits_, stride_, left, right, top, bottom, brush_);

@@ -35,6 +35,9 @@ private:
     int32_t logicalHeight_;
     uchar* bits_;
     qsizetype stride_;
+    // The image's size in device pixels, read once: every fill clips to it.
+    int width_;
+    int height_;
     QFont font_;
     QRgb fontColour_;
     uint32_t brush_ = 0xFF000000u;
