@@ -164,6 +164,19 @@ TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
     const QPoint at = CellCentre(0, 0, 0);
     EXPECT_EQ(copied.pixel(at) & 0xFFFFFFu, Yellow);
 
+    // The export as shown carries them too; bits only stays one bit a pixel.
+    const std::string shownPng = Dir.File("shown.png"), bitsPng = Dir.File("bits.png");
+    Dialogs.ExportChoices = {std::pair{shownPng, 0}, std::pair{bitsPng, 1}};
+    Form->Export1->trigger();
+    Form->Export1->trigger();
+    const QImage exported = QImage(QString::fromStdString(shownPng)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(exported.pixel(at) & 0xFFFFFFu, Yellow);
+    EXPECT_EQ(exported.pixel(CellCentre(1, 4, 1)) & 0xFFFFFFu, Red);
+    const QImage bits(QString::fromStdString(bitsPng));
+    EXPECT_EQ(bits.depth(), 1);
+    EXPECT_EQ(bits.pixel(0, 0), 0xFF000000u) << "0x80's bit, black";
+    EXPECT_EQ(bits.pixel(1, 0), 0xFFFFFFFFu);
+
     // The palette changes every colour at once, and the box shows the
     // colour it names.
     QString shown;
