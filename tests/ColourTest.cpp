@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -23,36 +22,36 @@ using test::TestColours;
 
 TEST(Palettes, KnownColoursOfEachStandard)
 {
-    // As Stella shows them with its default ("standard") palettes.
+    // As Stella shows them with its default settings.
     struct Case {
         Palette standard;
         uint8_t value;
         Colour expected;
     };
     const Case cases[] = {
-        {Palette::Ntsc, 0x00, 0x000000}, {Palette::Ntsc, 0x0E, 0xECECEC}, {Palette::Ntsc, 0x1E, 0xFCFC54},
-        {Palette::Ntsc, 0x44, 0xB83232}, {Palette::Ntsc, 0x86, 0x4248C8}, {Palette::Ntsc, 0xC8, 0x5CBA5C},
-        {Palette::Ntsc, 0xFE, 0xFCE070}, {Palette::Pal, 0x00, 0x000000},  {Palette::Pal, 0x0E, 0xD8D8D8},
-        {Palette::Pal, 0x28, 0xA58D23},  {Palette::Secam, 0x00, 0x000000}, {Palette::Secam, 0x02, 0x2121FF},
-        {Palette::Secam, 0x0E, 0xFFFFFF}, {Palette::Secam, 0xF4, 0xF03C79}, {Palette::Secam, 0x48, 0x7FFF00},
+        {Palette::Ntsc, 0x00, 0x000000}, {Palette::Ntsc, 0x0E, 0xEAEAE9}, {Palette::Ntsc, 0x1E, 0xFDFD48},
+        {Palette::Ntsc, 0x44, 0xB12827}, {Palette::Ntsc, 0x86, 0x373DC1}, {Palette::Ntsc, 0xC8, 0x51B350},
+        {Palette::Ntsc, 0xFE, 0xFDDD64}, {Palette::Pal, 0x00, 0x000000},  {Palette::Pal, 0x0E, 0xD4D4D3},
+        {Palette::Pal, 0x28, 0x9C831A},  {Palette::Secam, 0x00, 0x000000}, {Palette::Secam, 0x02, 0x1919FF},
+        {Palette::Secam, 0x0E, 0xFFFFFF}, {Palette::Secam, 0xF4, 0xEF326D}, {Palette::Secam, 0x48, 0x74FF00},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConsoleColour(c.standard, c.value), c.expected)
             << PaletteName(c.standard) << " $" << std::hex << int{c.value};
 }
 
-// The tables are what the installed emulator shows by default: read again
-// from its program, they come out the same to the last colour.
-TEST(Palettes, AreTheInstalledStellasDefaults)
+// The tables are what the installed emulator shows by default: Stella's
+// snapshots of a cartridge with a band of every colour give them again, to
+// the last colour, in each standard.
+TEST(Palettes, AreWhatTheInstalledStellaShows)
 {
-    const QString stella = QStandardPaths::findExecutable(QStringLiteral("stella"));
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (stella.isEmpty() || python.isEmpty())
-        GTEST_SKIP() << "Stella or python3 is not installed; the palettes cannot be read from the emulator";
     QProcess reader;
-    reader.start(python, {QStringLiteral(RASTELO_SOURCE_DIR "/tools/palettes-from-stella.py"), stella});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    reader.start(QStringLiteral("bash"), {QStringLiteral(RASTELO_SOURCE_DIR "/tools/palettes-from-stella.sh")});
+    ASSERT_TRUE(reader.waitForFinished(180000));
+    const std::string why = reader.readAllStandardError().toStdString();
+    if (reader.exitCode() == 77)
+        GTEST_SKIP() << why;
+    ASSERT_EQ(reader.exitCode(), 0) << why;
     QFile tables(QStringLiteral(RASTELO_SOURCE_DIR "/colour/PaletteTables.inc"));
     ASSERT_TRUE(tables.open(QIODevice::ReadOnly));
     EXPECT_EQ(reader.readAllStandardOutput().toStdString(), tables.readAll().toStdString());
@@ -142,11 +141,11 @@ TEST(ColumnColourText, ReadsWhatItWritesAndSaysWhatIsWrong)
 
 // A sprite column and its colour table: bits 80 40 20 10 at 0..3, colours
 // 1E 44 86 0E at 4..7.
-constexpr Colour Yellow = 0xFCFC54; // $1E
-constexpr Colour Red = 0xB83232;    // $44
-constexpr Colour Blue = 0x4248C8;   // $86
-constexpr Colour Grey = 0xECECEC;   // $0E
-constexpr Colour Navy = 0x000094;   // $80, the clear bits' fixed colour
+constexpr Colour Yellow = 0xFDFD48; // $1E
+constexpr Colour Red = 0xB12827;    // $44
+constexpr Colour Blue = 0x373DC1;   // $86
+constexpr Colour Grey = 0xEAEAE9;   // $0E
+constexpr Colour Navy = 0x00008A;   // $80, the clear bits' fixed colour
 
 Document spriteAndColours() { return DocumentOf({0x80, 0x40, 0x20, 0x10, 0x1E, 0x44, 0x86, 0x0E}); }
 
@@ -217,8 +216,8 @@ TEST(ColourPainter, ThePaletteAndTheSelectionTintTheCells)
     const test::Picture secam =
         PaintWith({doc, view, {}, TestColours, std::nullopt, std::nullopt, nullptr, &colouring});
     EXPECT_EQ(middle(secam, 1, 3, 0), 0xFFFFFF) << "$1E in SECAM: luminance 7";
-    EXPECT_EQ(middle(secam, 1, 3, 1), 0xF03C79) << "$44 in SECAM: luminance 2";
-    EXPECT_EQ(middle(secam, 0, 1, 1), 0xF03C79) << "the set bit coloured from it";
+    EXPECT_EQ(middle(secam, 1, 3, 1), 0xEF326D) << "$44 in SECAM: luminance 2";
+    EXPECT_EQ(middle(secam, 0, 1, 1), 0xEF326D) << "the set bit coloured from it";
     EXPECT_EQ(middle(secam, 0, 0, 1), 0x000000) << "$80 in SECAM: luminance 0";
 
     colouring.Standard = Palette::Ntsc;

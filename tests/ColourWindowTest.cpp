@@ -20,9 +20,9 @@
 namespace rastelo::test {
 namespace {
 
-constexpr Colour Yellow = 0xFCFC54; // $1E in NTSC
-constexpr Colour Red = 0xB83232;    // $44
-constexpr Colour Navy = 0x000094;   // $80
+constexpr Colour Yellow = 0xFDFD48; // $1E in NTSC
+constexpr Colour Red = 0xB12827;    // $44
+constexpr Colour Navy = 0x00008A;   // $80
 
 class Colours : public WindowTest {
 protected:
@@ -188,7 +188,7 @@ TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
     Form->Coloursfrom1->trigger();
     EXPECT_EQ(shown, "$80 lum 0");
     EXPECT_EQ(Middle(0, 0, 0), 0xFFFFFFu) << "$1E in SECAM";
-    EXPECT_EQ(Middle(0, 1, 1), 0xF03C79u);
+    EXPECT_EQ(Middle(0, 1, 1), 0xEF326Du);
     EXPECT_TRUE(Form->PaletteSecam1->Checked());
     EXPECT_FALSE(Form->PaletteNtsc1->Checked());
 }

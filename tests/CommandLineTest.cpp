@@ -212,9 +212,9 @@ TEST(CommandLine, ExportsInTheConsolesColours)
         Colour set0, set1, clear; // the bits' colours in rows 0 and 1, the background
     };
     const Case cases[] = {
-        {{}, 0xFCFC54, 0xB83232, 0x000094},
-        {{"--palette", "ntsc"}, 0xFCFC54, 0xB83232, 0x000094},
-        {{"--palette", "secam"}, 0xFFFFFF, 0xF03C79, 0x000000},
+        {{}, 0xFDFD48, 0xB12827, 0x00008A},
+        {{"--palette", "ntsc"}, 0xFDFD48, 0xB12827, 0x00008A},
+        {{"--palette", "secam"}, 0xFFFFFF, 0xEF326D, 0x000000},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"--export", "shown.png", "--width", "2", "--offsets", "0,2", "--rows", "2",
