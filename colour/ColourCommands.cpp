@@ -94,7 +94,8 @@ void ColourCommands::apply(const ColumnColourings& columns)
     if (!filePath_.empty())
         storeColumns(filePath_, columns);
     window_.UpdateActions();
-    window_.RepaintDirect();
+    if (window_.GridShown())
+        window_.RepaintDirect();
 }
 
 void ColourCommands::ChoosePalette(Palette palette)

@@ -44,8 +44,6 @@ constexpr int64_t MaxLabelFileBytes = int64_t{64} << 20;
 // One larger than this is read on a worker (a million labels take a while).
 constexpr int64_t LargeLabelFileBytes = int64_t{4} << 20;
 
-QString settingsKey(const char* group, const std::string& path) { return FileSettingsKey(group, path); }
-
 // The labels of the file at `path`, placed by the listing beside it where
 // the assembler wrote one (game.sym and game.lst). Throws FileError.
 Labels readLabels(const std::string& path, int64_t fileSize)
@@ -73,7 +71,7 @@ Labels readLabels(const std::string& path, int64_t fileSize)
 
 std::optional<AddressMap> StoredMap(const std::string& path)
 {
-    const QStringList parts = QSettings().value(settingsKey("addressmap", path)).toString().split(QLatin1Char(','));
+    const QStringList parts = QSettings().value(FileSettingsKey("addressmap", path)).toString().split(QLatin1Char(','));
     if (parts.size() != 2)
         return std::nullopt;
     bool originOk = false, bankOk = false;
@@ -88,12 +86,12 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
 {
     // A map turned off is remembered as off, so that no reset vector
     // sets one again.
-    QSettings().setValue(settingsKey("addressmap", path),
+    QSettings().setValue(FileSettingsKey("addressmap", path),
                          map ? QString::number(map->Origin, 16).toUpper() + QLatin1Char(',') + QString::number(map->BankSize)
                              : QStringLiteral("off"));
 }
 
-bool MapChosen(const std::string& path) { return QSettings().contains(settingsKey("addressmap", path)); }
+bool MapChosen(const std::string& path) { return QSettings().contains(FileSettingsKey("addressmap", path)); }
 
 AddressLabels::AddressLabels(FileSession& session)
     : QObject(&session.Window().Frame()), session_(session), window_(session.Window()),
@@ -129,7 +127,7 @@ void AddressLabels::FileLoaded(const std::string& path)
     labels_ = {};
     labelsPath_.clear();
     // A label file chosen for this file before, else one beside it.
-    std::string chosen = QSettings().value(settingsKey("labels", path)).toString().toStdString();
+    std::string chosen = QSettings().value(FileSettingsKey("labels", path)).toString().toStdString();
     if (chosen.empty() || !FileExists(chosen)) {
         chosen.clear();
         const QFileInfo file(QtPath(path));
@@ -278,7 +276,7 @@ void AddressLabels::ChooseLabels()
     if (!chosen)
         return;
     loadLabels(*chosen, false);
-    QSettings().setValue(settingsKey("labels", filePath_), QString::fromStdString(*chosen));
+    QSettings().setValue(FileSettingsKey("labels", filePath_), QString::fromStdString(*chosen));
 }
 
 void AddressLabels::ChooseMap()
