@@ -29,10 +29,21 @@ std::optional<std::string> PointerText(const Document& doc, const ViewSettings& 
     std::string text = FormatAddress(doc.AddressFormat, offset);
     if (view.Map)
         text += " (" + MappedText(*view.Map, doc.BufferSize, offset) + ")";
-    if (colouring && colouring->Columns[static_cast<size_t>(c)].AsColours)
+    const ColumnColours* inColour = colouring ? &colouring->Columns[static_cast<size_t>(c)] : nullptr;
+    if (inColour && inColour->AsColours) {
         text += " " + ColourText(colouring->Standard, byte);
-    else
+    } else {
         text += " bit " + std::to_string(std::countr_zero(mask)) + " $" + hex[byte >> 4] + hex[byte & 15] + " %" + bits;
+        // A bit in colour: the colour the console gives it at this row.
+        const ColourSource none;
+        const ColourSource& source = !inColour ? none : (byte & mask) ? inColour->Set : inColour->Clear;
+        if (source.From == ColourSource::Kind::Fixed)
+            text += " in " + ColourText(colouring->Standard, source.Value);
+        else if (source.From == ColourSource::Kind::Column)
+            text += " in " + ColourText(colouring->Standard,
+                                        doc.Buffer[static_cast<size_t>(ByteOffsetAt(view, flags.Descend, doc.BufferSize,
+                                                                                    source.Column, hit->Row))]);
+    }
     if (labels)
         if (const std::string name = labels->NearestText(offset); !name.empty())
             text += " " + name;

@@ -18,7 +18,8 @@ namespace rastelo {
 // With an address map the address follows the offset, "0620 (F620) bit 7 ...",
 // and with labels the nearest one at or before the byte ends the text,
 // "... PlayerSprite+3". Over a column shown as colours the byte is named
-// with its colour instead of a bit, "0620 $1E hue 1 lum 7".
+// with its colour instead of a bit, "0620 $1E hue 1 lum 7"; over a bit in
+// colour, the colour follows the bit, "... %10000001 in $1E hue 1 lum 7".
 std::optional<std::string> PointerText(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
                                        int32_t clientHeight, int32_t x, int32_t y, const Labels* labels = nullptr,
                                        const Colouring* colouring = nullptr);

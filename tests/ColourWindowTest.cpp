@@ -150,6 +150,13 @@ TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
     EXPECT_EQ(Middle(0, 1, 0), Navy);
     EXPECT_EQ(Middle(0, 1, 1), Red) << "0x40's bit in $44";
 
+    // The status bar names the colour a bit takes at its row.
+    auto pointerText = [&](QPoint at) { return PointAt(at).substr(0, PointAt(at).find("   ")); };
+    EXPECT_EQ(pointerText(CellCentre(0, 0, 1)), "0001 bit 7 $40 %01000000 in $80 hue 8 lum 0");
+    EXPECT_EQ(pointerText(CellCentre(0, 1, 1)), "0001 bit 6 $40 %01000000 in $44 hue 4 lum 2");
+    EXPECT_EQ(pointerText(CellCentre(0, 1, 2)), "0002 bit 6 $20 %00100000 in $80 hue 8 lum 0");
+    EXPECT_EQ(pointerText(CellCentre(0, 2, 2)), "0002 bit 5 $20 %00100000 in $1E hue 1 lum 7");
+
     // Invert swaps the two; the colour table keeps its colours.
     Form->Invert1->trigger();
     EXPECT_EQ(Middle(0, 0, 0), Navy);
