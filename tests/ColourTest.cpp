@@ -5,6 +5,7 @@
 #include "Colouring.h"
 #include "PaintedGrid.h"
 #include "Palette.h"
+#include "Zoom.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,7 @@ TEST(ColourPainter, BitsTakeTheirRowsColoursUnderEveryOption)
     struct Case {
         const char* name;
         ViewFlags flags;
+        int32_t zoom;
         std::array<int32_t, MaxColumns> offsets;
         int screen; // where column 0 is drawn
         int row;
@@ -173,25 +175,28 @@ TEST(ColourPainter, BitsTakeTheirRowsColoursUnderEveryOption)
         Colour strip;      // the colour column in that row
     };
     const Case cases[] = {
-        {"plain, row 0", {}, {0, 4}, 0, 0, 0, Yellow, Navy, Yellow},
-        {"plain, row 1", {}, {0, 4}, 0, 1, 1, Red, Navy, Red},
-        {"invert swaps set and clear", {.Invert = true}, {0, 4}, 0, 2, 2, Navy, Blue, Blue},
-        {"mirror", {.Mirror = true}, {0, 4}, 1, 0, 7, Yellow, Navy, Yellow},
-        {"mirror, row 2", {.Mirror = true}, {0, 4}, 1, 2, 5, Blue, Navy, Blue},
-        {"playfield reads column 0 backwards", {.Playfield = true}, {0, 4}, 0, 1, 6, Red, Navy, Red},
+        {"plain, row 0", {}, 1, {0, 4}, 0, 0, 0, Yellow, Navy, Yellow},
+        {"plain, row 1", {}, 1, {0, 4}, 0, 1, 1, Red, Navy, Red},
+        {"invert swaps set and clear", {.Invert = true}, 1, {0, 4}, 0, 2, 2, Navy, Blue, Blue},
+        {"mirror", {.Mirror = true}, 1, {0, 4}, 1, 0, 7, Yellow, Navy, Yellow},
+        {"mirror, row 2", {.Mirror = true}, 1, {0, 4}, 1, 2, 5, Blue, Navy, Blue},
+        {"playfield reads column 0 backwards", {.Playfield = true}, 1, {0, 4}, 0, 1, 6, Red, Navy, Red},
         // Descend from offsets 3 and 7: rows 10 0E, 20 86, 40 44, 80 1E.
-        {"descend, row 0", {.Descend = true}, {4, 0}, 0, 0, 3, Grey, Navy, Grey},
-        {"descend, row 2", {.Descend = true}, {4, 0}, 0, 2, 1, Red, Navy, Red},
-        {"stretch", {.Stretch = true}, {0, 4}, 0, 1, 1, Red, Navy, Red},
+        {"descend, row 0", {.Descend = true}, 1, {4, 0}, 0, 0, 3, Grey, Navy, Grey},
+        {"descend, row 2", {.Descend = true}, 1, {4, 0}, 0, 2, 1, Red, Navy, Red},
+        {"stretch", {.Stretch = true}, 1, {0, 4}, 0, 1, 1, Red, Navy, Red},
+        {"zoom 3, stretched", {.Stretch = true}, 3, {0, 4}, 0, 2, 2, Blue, Navy, Blue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ViewSettings view;
         view.ByteWidth = 2;
-        view.CellWidth = c.flags.Stretch ? 24 : 12;
+        ApplyZoom(view, c.zoom, c.flags.Stretch);
         view.ColumnOffsets = c.offsets;
+        // Wide enough for both columns at zoom 3.
         const test::Picture picture = PaintWith({doc, view, c.flags, TestColours, std::nullopt, std::nullopt,
-                                                 nullptr, &colouring});
+                                                 nullptr, &colouring},
+                                                1400);
         for (int j = 0; j < 8; ++j) {
             EXPECT_EQ(picture.Cell(c.screen, j, c.row), j == c.setCell ? c.set : c.clear) << "cell " << j;
             EXPECT_EQ(picture.Cell(1 - c.screen, j, c.row), c.strip) << "colour column, cell " << j;
