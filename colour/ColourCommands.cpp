@@ -44,8 +44,6 @@ void storeColumns(const std::string& path, const ColumnColourings& columns)
         QSettings().setValue(columnsKey(path), QString::fromStdString(text));
 }
 
-QString hexText(uint8_t value) { return QStringLiteral("$%1").arg(value, 2, 16, QLatin1Char('0')).toUpper(); }
-
 // One row of the box: where one kind of bit takes its colour from.
 struct SourceRow {
     QComboBox* From;
@@ -144,7 +142,7 @@ void ColourCommands::ChooseSources()
                 row.From->addItem(QStringLiteral("Column %1's bytes").arg(c + 1), c);
         row.From->addItem(QStringLiteral("One colour"), MaxColumns);
         row.Value->setAccessibleName(label + QStringLiteral(" colour value"));
-        row.Value->setText(hexText(source.Value));
+        row.Value->setText(QString::fromStdString(ColourValueText(source.Value)));
         const int index = source.From == ColourSource::Kind::Column ? row.From->findData(source.Column)
                         : source.From == ColourSource::Kind::Fixed  ? row.From->findData(MaxColumns)
                                                                     : 0;

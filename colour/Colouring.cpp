@@ -53,9 +53,8 @@ bool readSource(std::string_view text, ColourSource& source, std::string& why)
 
 std::string sourceText(const ColourSource& source)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     if (source.From == ColourSource::Kind::Fixed)
-        return std::string{'$', hex[source.Value >> 4], hex[source.Value & 15]};
+        return ColourValueText(source.Value);
     return std::to_string(source.Column + 1);
 }
 

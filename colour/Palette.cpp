@@ -24,10 +24,15 @@ Colour ConsoleColour(Palette palette, uint8_t value)
     return NtscColours[value >> 1];
 }
 
-std::string ColourText(Palette palette, uint8_t value)
+std::string ColourValueText(uint8_t value)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    std::string text{'$', hex[value >> 4], hex[value & 15]};
+    return {'$', hex[value >> 4], hex[value & 15]};
+}
+
+std::string ColourText(Palette palette, uint8_t value)
+{
+    std::string text = ColourValueText(value);
     if (palette != Palette::Secam)
         text += " hue " + std::to_string(value >> 4);
     return text + " lum " + std::to_string((value >> 1) & 7);

@@ -19,6 +19,9 @@ enum class Palette { Ntsc, Pal, Secam };
 // alone. Bit 0 is not wired.
 Colour ConsoleColour(Palette palette, uint8_t value);
 
+// A colour-register value as the program writes it: "$1E".
+std::string ColourValueText(uint8_t value);
+
 // The value and its colour as the status bar names them: "$1E hue 1 lum 7",
 // or under SECAM, where the hue does nothing, "$1E lum 7".
 std::string ColourText(Palette palette, uint8_t value);
