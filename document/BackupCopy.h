@@ -32,6 +32,8 @@ public:
     BackupCopy(const BackupCopy&) = delete;
     BackupCopy& operator=(const BackupCopy&) = delete;
 
+    // Whether a whole copy was made.
+    bool Kept() const { return !path_.empty(); }
     // The copy is no longer needed.
     void Discard();
     // Puts the old bytes back after a failed write; the copy goes once they are.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WorkControl.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,8 +27,10 @@ std::string ExtractFileName(const std::string& path);
 std::string FolderOf(const std::string& path);
 
 // Reads the whole file. Throws FileError with the user's text; a file of
-// 2 GiB or more is refused before anything is allocated.
-FileBytes ReadWholeFile(const std::string& path);
+// 2 GiB or more is refused before anything is allocated. With a control,
+// the bytes read are counted in it as they come, and a stop asked for
+// throws WorkCancelled within a step.
+FileBytes ReadWholeFile(const std::string& path, WorkControl* control = nullptr);
 
 // Writes `bytes` as the whole content of `path` without ever destroying the
 // file it replaces or changing what it is. Where a new file renamed into
@@ -37,8 +41,10 @@ FileBytes ReadWholeFile(const std::string& path);
 // or in the user's cache folder, until the new bytes are flushed; a failed
 // write puts the old bytes back. A symbolic link is written through to its
 // target; a link loop, or a target that is not a regular file, is refused.
-// Throws FileError with the user's text.
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes);
+// Throws FileError with the user's text. With a control, the bytes written
+// are counted in it, and a stop asked for while they are written throws
+// WorkCancelled with the file as it was before (as after a failed write).
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control = nullptr);
 
 // Throws the FileError a save to `path` would give before anything is
 // written: a link loop, or something that is not a file (a FIFO, socket,

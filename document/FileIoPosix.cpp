@@ -5,13 +5,18 @@
 #include "FileError.h"
 #include "PosixFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace rastelo {
 
@@ -29,11 +34,13 @@ std::string FolderOf(const std::string& path)
 
 void Fail(int err, const std::string& path) { throw FileError(TextForErrno(err, path)); }
 
-void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path)
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path, WorkControl* control)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        CheckWork(control);
+        const size_t want = control ? std::min(bytes.size() - done, WorkStepBytes) : bytes.size() - done;
+        const ssize_t n = ::write(fd, bytes.data() + done, want);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -42,6 +49,8 @@ void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path)
         if (n == 0)
             throw FileError(FileErrorText::DiskFull);
         done += static_cast<size_t>(n);
+        if (control)
+            control->Advance(n);
     }
 }
 
@@ -64,6 +73,10 @@ void preferHugePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] size_t siz
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
 }
+
+// Threads that read a big file at once; more gain little, since memory
+// bandwidth is shared.
+constexpr size_t ReadThreads = 4;
 
 } // namespace
 
@@ -99,7 +112,72 @@ bool FileExists(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-FileBytes ReadWholeFile(const std::string& path)
+namespace {
+
+// Reads `size` bytes from the start of the file into `data`, in steps of
+// WorkStepBytes taken by a few threads at once: copying out of the page
+// cache and faulting in fresh memory are each bound by one core, and a big
+// file then loads in a fraction of the time of one read(). Returns 0, or
+// the error number; a file that ends early gives EIO with `shortRead` set.
+int readInSteps(int fd, uint8_t* data, size_t size, WorkControl* control, bool& shortRead, bool& cancelled)
+{
+    const size_t steps = (size + WorkStepBytes - 1) / WorkStepBytes;
+    std::atomic<size_t> next{0};
+    std::atomic<int> failure{0};
+    std::atomic<bool> ended{false}, stopped{false};
+    auto work = [&] {
+        for (;;) {
+            if (failure.load() != 0 || ended.load() || stopped.load())
+                return;
+            if (control && control->Cancelled.load(std::memory_order_relaxed)) {
+                stopped = true;
+                return;
+            }
+            const size_t step = next.fetch_add(1);
+            if (step >= steps)
+                return;
+            const size_t start = step * WorkStepBytes;
+            const size_t length = std::min(WorkStepBytes, size - start);
+            for (size_t done = 0; done < length;) {
+                const ssize_t n =
+                    ::pread(fd, data + start + done, length - done, static_cast<off_t>(start + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    int expected = 0;
+                    failure.compare_exchange_strong(expected, errno);
+                    return;
+                }
+                if (n == 0) {
+                    ended = true;
+                    return;
+                }
+                done += static_cast<size_t>(n);
+            }
+            if (control)
+                control->Advance(static_cast<int64_t>(length));
+        }
+    };
+    const size_t helpers = std::min<size_t>(steps, ReadThreads) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    try {
+        for (size_t i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads read it all the same.
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    shortRead = ended.load();
+    cancelled = stopped.load();
+    return failure.load();
+}
+
+} // namespace
+
+FileBytes ReadWholeFile(const std::string& path, WorkControl* control)
 {
     // Non-blocking, so that a FIFO or a device without data never waits for a
     // partner; such a file reports a size of 0 and loads nothing.
@@ -114,6 +192,8 @@ FileBytes ReadWholeFile(const std::string& path)
 
     FileBytes result;
     const auto size = static_cast<size_t>(st.st_size);
+    if (control)
+        control->Total = static_cast<int64_t>(size);
     if (size > 0) {
         try {
             // Left uninitialised: the read fills every byte or the load fails.
@@ -122,18 +202,13 @@ FileBytes ReadWholeFile(const std::string& path)
             throw FileError(FileErrorText::OutOfMemory);
         }
         preferHugePages(result.Data.get(), size);
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(file.get(), result.Data.get() + done, size - done);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                Fail(errno, path);
-            }
-            if (n == 0)
-                throw FileError(FileErrorText::ReadPastEnd);
-            done += static_cast<size_t>(n);
-        }
+        bool shortRead = false, cancelled = false;
+        if (const int err = readInSteps(file.get(), result.Data.get(), size, control, shortRead, cancelled))
+            Fail(err, path);
+        if (cancelled)
+            throw WorkCancelled{};
+        if (shortRead)
+            throw FileError(FileErrorText::ReadPastEnd);
         result.Size = static_cast<int32_t>(size);
     }
     if (file.close() != 0)

@@ -54,17 +54,21 @@ private:
 
 [[noreturn]] void fail() { throw FileError(TextForWindowsError(::GetLastError())); }
 
-void writeAll(HANDLE file, std::span<const uint8_t> bytes)
+void writeAll(HANDLE file, std::span<const uint8_t> bytes, WorkControl* control = nullptr)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        CheckWork(control);
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<size_t>(bytes.size() - done, control ? WorkStepBytes : size_t{1} << 30));
         DWORD written = 0;
         if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
             fail();
         if (written == 0)
             throw FileError(FileErrorText::DiskFull);
         done += written;
+        if (control)
+            control->Advance(written);
     }
 }
 
@@ -129,7 +133,7 @@ bool FileExists(const std::string& path)
     return !path.empty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-FileBytes ReadWholeFile(const std::string& path)
+FileBytes ReadWholeFile(const std::string& path, WorkControl* control)
 {
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -143,6 +147,8 @@ FileBytes ReadWholeFile(const std::string& path)
 
     FileBytes result;
     const auto total = static_cast<size_t>(size.QuadPart);
+    if (control)
+        control->Total = static_cast<int64_t>(total);
     if (total > 0) {
         try {
             result.Data = std::make_unique_for_overwrite<uint8_t[]>(total);
@@ -151,13 +157,16 @@ FileBytes ReadWholeFile(const std::string& path)
         }
         size_t done = 0;
         while (done < total) {
+            CheckWork(control);
             DWORD read = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(total - done, 1u << 30));
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(total - done, WorkStepBytes));
             if (!::ReadFile(file.get(), result.Data.get() + done, chunk, &read, nullptr))
                 fail();
             if (read == 0)
                 throw FileError(FileErrorText::ReadPastEnd);
             done += read;
+            if (control)
+                control->Advance(read);
         }
         result.Size = static_cast<int32_t>(total);
     }
@@ -174,11 +183,13 @@ void CheckSaveTarget(const std::string& path)
         throw FileError(FileErrorText::AccessDenied);
 }
 
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control)
 {
     const std::wstring target = finalPath(wide(path));
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (control)
+        control->Total = static_cast<int64_t>(bytes.size());
 
     wchar_t temp[MAX_PATH + 1] = {};
     if (!::GetTempFileNameW(folderOf(target).c_str(), L"ras", 0, temp)) {
@@ -194,7 +205,8 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
         Handle file(::CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid())
             fail();
-        writeAll(file.get(), bytes);
+        // Only the new file is written here: a stop leaves the old one whole.
+        writeAll(file.get(), bytes, control);
         if (!::FlushFileBuffers(file.get()))
             fail();
         if (!file.close())

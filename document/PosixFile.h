@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FileError.h"
+#include "WorkControl.h"
 
 #include <cerrno>
 #include <span>
@@ -56,8 +57,9 @@ private:
 [[noreturn]] void Fail(int err, const std::string& path);
 
 // Writes all of `bytes` at the descriptor's position. Throws FileError; a
-// write that makes no progress without an error is a full disk.
-void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path);
+// write that makes no progress without an error is a full disk. With a
+// control, in steps that count the bytes and may throw WorkCancelled.
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path, WorkControl* control = nullptr);
 
 // `prefix` and eight random letters.
 std::string RandomName(const std::string& prefix);

@@ -25,17 +25,21 @@ namespace {
 
 // Writes all of `bytes` at the descriptor's position; a write that makes no
 // progress without an error is a full disk.
-void writeBytes(int fd, std::span<const uint8_t> bytes)
+void writeBytes(int fd, std::span<const uint8_t> bytes, WorkControl* control)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        CheckWork(control);
+        const size_t want = control ? std::min(bytes.size() - done, WorkStepBytes) : bytes.size() - done;
+        const ssize_t n = ::write(fd, bytes.data() + done, want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
             errno = ENOSPC;
         Check(n > 0);
         done += static_cast<size_t>(n);
+        if (control)
+            control->Advance(n);
     }
 }
 
@@ -184,14 +188,15 @@ void copyInodeFlags([[maybe_unused]] const std::string& from, [[maybe_unused]] i
 
 } // namespace
 
-void ReplaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes)
+void ReplaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes,
+                     WorkControl* control)
 {
     FileHandle dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Check(static_cast<bool>(dir));
     NewCopy copy(dir.get(), target);
     if (old)
         copyInodeFlags(target, copy.fd());
-    writeBytes(copy.fd(), bytes);
+    writeBytes(copy.fd(), bytes, control);
     mode_t mode = 0666;
     if (old) {
         struct stat now {};
@@ -207,6 +212,8 @@ void ReplaceByRename(const std::string& target, const struct stat* old, std::spa
     Check(::fchmod(copy.fd(), mode) == 0);
     if (old)
         copyAttributes(target, copy.fd(), copy.Path());
+    // The last moment a stop leaves the old file as it was.
+    CheckWork(control);
     copy.Replace();
 }
 

@@ -54,7 +54,7 @@ void reserveRoom(int fd, off_t oldSize, std::span<const uint8_t> bytes, const st
 
 } // namespace
 
-void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
+void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes, WorkControl* control)
 {
     FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file)
@@ -65,12 +65,21 @@ void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
     if (!S_ISREG(st.st_mode))
         throw FileError(FileErrorText::AccessDenied);
 
+    CheckWork(control);
     reserveRoom(file.get(), st.st_size, bytes, target);
     BackupCopy backup(target, st.st_size);
+    if (control && control->Cancelled) {
+        // Nothing old is overwritten yet: the copy is not needed.
+        backup.Discard();
+        cutBack(file.get(), st.st_size);
+        throw WorkCancelled{};
+    }
     try {
         // No O_TRUNC: the old bytes are overwritten first and the tail cut
-        // afterwards, so a full disk fails before the file is emptied.
-        WriteAll(file.get(), bytes, target);
+        // afterwards, so a full disk fails before the file is emptied. A
+        // stop puts the old bytes back from the copy; without one, the
+        // write goes on to its end.
+        WriteAll(file.get(), bytes, target, backup.Kept() ? control : nullptr);
         if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0)
             Fail(errno, target);
     } catch (...) {

@@ -11,13 +11,13 @@
 
 namespace rastelo::posix {
 
-void WriteNewFile(const std::string& target, std::span<const uint8_t> bytes)
+void WriteNewFile(const std::string& target, std::span<const uint8_t> bytes, WorkControl* control)
 {
     FileHandle file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!file)
         Fail(errno, target);
     try {
-        WriteAll(file.get(), bytes, target);
+        WriteAll(file.get(), bytes, target, control);
         if (::fsync(file.get()) != 0 || file.close() != 0)
             Fail(errno, target);
     } catch (...) {

@@ -113,7 +113,7 @@ void CheckSaveTarget(const std::string& path)
     saveTarget(path, target, st);
 }
 
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control)
 {
     std::string target;
     struct stat old {};
@@ -122,20 +122,24 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
     // a new file take its place.
     if (exists && ::access(target.c_str(), W_OK) != 0)
         Fail(errno, target);
+    if (control)
+        control->Total = static_cast<int64_t>(bytes.size());
 
     if (!exists || (old.st_nlink == 1 && !mayBeOpenElsewhere(target))) {
         try {
-            posix::ReplaceByRename(target, exists ? &old : nullptr, bytes);
+            posix::ReplaceByRename(target, exists ? &old : nullptr, bytes, control);
             return;
         } catch (const posix::SaveStep& step) {
             if (!stepsAside(step.err))
                 Fail(step.err, target);
         }
+        if (control)
+            control->Done = 0; // the bytes are written again, in place
     }
     if (exists)
-        posix::WriteInPlace(target, bytes);
+        posix::WriteInPlace(target, bytes, control);
     else
-        posix::WriteNewFile(target, bytes);
+        posix::WriteNewFile(target, bytes, control);
 }
 
 } // namespace rastelo
