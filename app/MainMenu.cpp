@@ -227,7 +227,7 @@ void TForm1::createMenus()
         return {Doc, View, Flags(), std::max(VisibleRows(), 1), Client->Pixels()};
     };
     run(Reload1, [this] { files_.AskReload(); });
-    run(Export1, [this, shown] { ExportPicture(dialogs_, OpenDialog1.FileName, shown()); });
+    run(Export1, [this, shown] { ExportPicture(dialogs_, OpenDialog1.FileName, shown(), &Session.Work); });
     run(Copypicture1, [shown] { CopyPicture(shown()); });
     run(Copysource1, [this] { rows_->CopySource(SourceC1->Checked() ? SourceForm::C : SourceForm::Assembler); });
     for (MenuItem* form : {SourceAsm1, SourceC1})

@@ -121,8 +121,12 @@ TForm1::TForm1(Dialogs* dialogs)
         status_->Update();
     };
     Watch.Changed = [this] { Guard([this] { files_.ChangedOnDisk(); }); };
-    // Nothing is reloaded under an open box or a drag; the report waits.
-    Watch.Busy = [this] { return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr; };
+    // Nothing is reloaded under an open box, a drag or a pass over the file;
+    // the report waits.
+    Watch.Busy = [this] {
+        return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr || Session.Work.Running();
+    };
+    connect(&Session.Work, &LongWork::NoteChanged, Status, &StatusLine::SetNote);
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 
@@ -137,6 +141,7 @@ TForm1::TForm1(Dialogs* dialogs)
 TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
+    Session.Work.Abandon();
     // The parts that outlive others in destruction call back no more.
     History.StateChanged = nullptr;
     History.Restored = nullptr;
@@ -186,8 +191,9 @@ void TForm1::wireClientArea()
     };
     Client->PointerLeft = [this] { status_->PointerAt(std::nullopt); };
     Client->KeyPressed = [this](QKeyEvent* e) {
-        // Esc stops a search still running, else lets go of the selected rows.
-        if (e->key() == Qt::Key_Escape && (find_->StopSearch() || rows_->Forget()))
+        // Esc stops a long open, save, reload or export, or a search still
+        // running, else lets go of the selected rows.
+        if (e->key() == Qt::Key_Escape && (Session.Work.Cancel() || find_->StopSearch() || rows_->Forget()))
             return;
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
@@ -254,7 +260,7 @@ void TForm1::ResetDocument() { files_.Reset(); }
 
 void TForm1::LoadFile() { files_.Load(); }
 
-void TForm1::SaveFile() { files_.Save(); }
+void TForm1::SaveFile() { files_.SaveAndWait(); }
 
 bool TForm1::QuerySaveChanges() { return files_.QuerySaveChanges(); }
 
@@ -501,6 +507,8 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
         OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
         return;
     }
+    if (!Session.Editable())
+        return;
     Session.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
     Drag.LockedColumns = colours_->Current().ColourColumns();
@@ -642,6 +650,8 @@ void TForm1::Exit1Click(MenuItem* /*sender*/) { close(); }
 
 bool TForm1::FormClose()
 {
+    // A pass over the file stops first, leaving things as they were.
+    Session.Work.Stop();
     if (QuerySaveChanges())
         return true;
     ResetDocument();

@@ -119,8 +119,12 @@ void MonoPngEncoder::Finish()
 }
 
 void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlags& flags, int32_t rows,
-                   const PngSink& sink)
+                   const PngSink& sink, WorkControl* control)
 {
+    // Rows between two looks at the control.
+    constexpr int32_t RowsAStep = 1 << 16;
+    if (control)
+        control->Total = std::max(rows, 1);
     const uint32_t white = 0xFFFFFF, black = 0x000000;
     MonoPngEncoder png(8 * view.ByteWidth, std::max(rows, 1), flags.Invert ? black : white,
                        flags.Invert ? white : black, sink);
@@ -138,6 +142,10 @@ void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlag
     const int64_t step = flags.Descend ? -1 : 1;
     std::vector<uint8_t> row(static_cast<size_t>(view.ByteWidth), 0);
     for (int32_t y = 0; y < std::max(rows, 1); ++y) {
+        if (control && y % RowsAStep == 0) {
+            control->Check();
+            control->Advance(y == 0 ? 0 : RowsAStep);
+        }
         for (size_t s = 0; s < walks.size() && doc.BufferSize != 0; ++s) {
             Walk& walk = walks[s];
             const uint8_t byte = doc.Buffer[static_cast<size_t>(walk.Offset)];
@@ -154,7 +162,7 @@ void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlag
 }
 
 void WriteBitsPng(const Document& doc, const ViewSettings& view, const ViewFlags& flags, int32_t rows,
-                  const std::string& path)
+                  const std::string& path, WorkControl* control)
 {
     // A new file beside the old one, renamed over it once whole.
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
@@ -174,7 +182,10 @@ void WriteBitsPng(const Document& doc, const ViewSettings& view, const ViewFlags
         if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
             != static_cast<qint64>(bytes.size()))
             throw failed();
-    });
+    }, control);
+    // The last moment a stop leaves no picture; QSaveFile drops its new
+    // file when it goes uncommitted.
+    CheckWork(control);
     // A failed flush inside commit() has been seen to put an empty file in
     // place: the bytes are flushed and checked first.
     if (!file.flush() || !file.commit())

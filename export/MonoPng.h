@@ -3,6 +3,7 @@
 
 #include "Document.h"
 #include "ViewSettings.h"
+#include "WorkControl.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,13 +43,14 @@ private:
 };
 
 // The bits-only picture (one pixel a bit, the drawn columns side by side, a
-// byte a pixel row) as a PNG, a row at a time.
+// byte a pixel row) as a PNG, a row at a time. With a control, the rows
+// made are counted in it, and a stop throws WorkCancelled.
 void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlags& flags, int32_t rows,
-                   const PngSink& sink);
+                   const PngSink& sink, WorkControl* control = nullptr);
 
-// The same written to `path` as it is made; nothing partial is left there.
-// Throws FileError.
+// The same written to `path` as it is made; nothing partial is left there,
+// also where it is stopped. Throws FileError.
 void WriteBitsPng(const Document& doc, const ViewSettings& view, const ViewFlags& flags, int32_t rows,
-                  const std::string& path);
+                  const std::string& path, WorkControl* control = nullptr);
 
 } // namespace rastelo

@@ -3,6 +3,8 @@
 
 #include "Dialogs.h"
 #include "FileIo.h"
+#include "Guard.h"
+#include "LongWork.h"
 #include "MonoPng.h"
 #include "Pictures.h"
 
@@ -14,9 +16,9 @@
 
 namespace rastelo {
 
-void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownView& shown)
+void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownView& shown, LongWork* work)
 {
-    if (shown.Doc.BufferSize == 0)
+    if (shown.Doc.BufferSize == 0 || (work && work->Running()))
         return;
     // The form chosen last time is offered first.
     QSettings settings;
@@ -34,6 +36,17 @@ void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownVie
         const QRect grid(0, 0, qRound(ShownWidth(shown.View, shown.Doc.MarginWidth) * scale),
                          qRound(shown.Rows * shown.View.RowHeight * scale));
         WritePng(shown.Picture.copy(grid.intersected(shown.Picture.rect())), path);
+    } else if (form == 2 && work && shown.Doc.BufferSize > LongWorkBytes) {
+        const Document& doc = shown.Doc;
+        work->Start(
+            QStringLiteral("Exporting"),
+            [&doc, view = shown.View, flags = shown.Flags, path](WorkControl& control) {
+                WriteBitsPng(doc, view, flags, doc.BufferSize, path, &control);
+            },
+            [&dialogs](const WorkOutcome& outcome) {
+                if (outcome.Error)
+                    Guarded(dialogs, [&] { std::rethrow_exception(outcome.Error); });
+            });
     } else {
         WriteBitsPng(shown.Doc, shown.View, shown.Flags, form == 1 ? shown.Rows : shown.Doc.BufferSize, path);
     }

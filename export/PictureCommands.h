@@ -12,6 +12,7 @@
 namespace rastelo {
 
 class Dialogs;
+class LongWork;
 
 // The export dialog's forms, in this order.
 inline constexpr const char* ExportFilter = "PNG picture as shown|*.png|"
@@ -32,7 +33,10 @@ struct ShownView {
 // Export picture...: asks for a name and one of the three forms (as shown,
 // bits only for the rows on screen, bits only for the whole file) and writes
 // the PNG. `fileName` is the loaded file's; the picture is offered beside it.
-void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownView& shown);
+// With `work`, the whole file's bits of a file over LongWorkBytes are
+// written beside the window, and this returns at once; the document and
+// `shown.Doc` must then stay as they are until the work ends.
+void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownView& shown, LongWork* work = nullptr);
 // Copy picture: the client area to the clipboard.
 void CopyPicture(const ShownView& shown);
 // Copy as source: the rows on screen as assembler or C source text.

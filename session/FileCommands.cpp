@@ -5,21 +5,75 @@
 #include "ErrorText.h"
 #include "FileError.h"
 #include "FileIo.h"
+#include "Guard.h"
+#include "QtPath.h"
 #include "SessionWindow.h"
+
+#include <QFileInfo>
+
+#include <memory>
 
 namespace rastelo {
 
+namespace {
+
+// Whether a pass over this file runs beside the window.
+bool runsBeside(const std::string& path)
+{
+    const QFileInfo file(QtPath(path));
+    return file.isFile() && file.size() > LongWorkBytes;
+}
+
+} // namespace
+
 FileCommands::FileCommands(FileSession& session) : session_(session), window_(session.Window()) {}
+
+FileCommands::~FileCommands() { session_.Work.Abandon(); }
 
 void FileCommands::Reset() { session_.Close(); }
 
-void FileCommands::Load()
+void FileCommands::Load() { load(session_.OpenDialog1.FileName); }
+
+void FileCommands::load(const std::string& previous)
 {
     const std::string path = session_.OpenDialog1.FileName;
+    if (runsBeside(path)) {
+        openBeside(path, previous);
+        return;
+    }
     Reset();
     offerLeftoverCopies(path);
     if (session_.Load(path))
         emit session_.FileOpened(path);
+}
+
+void FileCommands::openBeside(const std::string& path, const std::string& previous)
+{
+    // The questions first; the file shown stays until the new one is read.
+    offerLeftoverCopies(path);
+    window_.EndDrag();
+    auto bytes = std::make_shared<FileBytes>();
+    session_.Work.Start(
+        QStringLiteral("Opening"),
+        [path, bytes](WorkControl& control) {
+            *bytes = ReadWholeFile(path, &control);
+            control.Check();
+        },
+        [this, path, previous, bytes](const WorkOutcome& outcome) {
+            if (outcome.Cancelled) {
+                // The file shown stays, and Save still writes where it did.
+                session_.OpenDialog1.FileName = previous;
+                return;
+            }
+            window_.Guard([&] {
+                // As an open at once: a failed load leaves no file loaded.
+                Reset();
+                if (outcome.Error)
+                    std::rethrow_exception(outcome.Error);
+                if (session_.Adopt(path, std::move(*bytes)))
+                    emit session_.FileOpened(path);
+            });
+        });
 }
 
 void FileCommands::offerLeftoverCopies(const std::string& path)
@@ -46,15 +100,78 @@ void FileCommands::offerLeftoverCopies(const std::string& path)
 
 void FileCommands::Save()
 {
-    if (session_.Loaded())
+    if (!session_.Loaded() || session_.Work.Running())
+        return;
+    if (session_.Doc.BufferSize > LongWorkBytes)
+        saveBeside(session_.OpenDialog1.FileName);
+    else
         session_.Save(session_.OpenDialog1.FileName);
+}
+
+void FileCommands::saveBeside(const std::string& path)
+{
+    // A stroke under way is one step of the history before the bytes go.
+    window_.EndDrag();
+    if (!session_.BeginSave(path))
+        return;
+    // No edit is taken while the worker reads these bytes.
+    const std::span<const uint8_t> bytes = session_.Doc.Bytes();
+    session_.Work.Start(
+        QStringLiteral("Saving"), [path, bytes](WorkControl& control) { WriteWholeFile(path, bytes, &control); },
+        [this, path](const WorkOutcome& outcome) {
+            if (outcome.Cancelled || outcome.Error) {
+                session_.SaveNotWritten(path);
+                if (outcome.Error)
+                    window_.Guard([&] { std::rethrow_exception(outcome.Error); });
+                return;
+            }
+            session_.SaveWritten(path);
+        });
+}
+
+void FileCommands::SaveAndWait()
+{
+    // A pass already running ends first.
+    session_.Work.Wait();
+    Save();
+    session_.Work.Wait();
+    if (session_.Loaded() && session_.Doc.Modified)
+        throw CommandCancelled();
 }
 
 void FileCommands::Reload()
 {
+    if (session_.Work.Running())
+        return;
     // Nothing is reloaded under a drag: the stroke ends first.
     window_.EndDrag();
-    session_.Reload(session_.OpenDialog1.FileName);
+    const std::string path = session_.OpenDialog1.FileName;
+    if (runsBeside(path))
+        reloadBeside(path);
+    else
+        session_.Reload(path);
+}
+
+void FileCommands::reloadBeside(const std::string& path)
+{
+    auto bytes = std::make_shared<FileBytes>();
+    session_.Work.Start(
+        QStringLiteral("Reloading"),
+        [path, bytes](WorkControl& control) {
+            *bytes = ReadWholeFile(path, &control);
+            control.Check();
+        },
+        [this, path, bytes](const WorkOutcome& outcome) {
+            // Stopped: the bytes shown stay; the next Save asks before it
+            // writes over the file, which differs from them.
+            if (outcome.Cancelled)
+                return;
+            window_.Guard([&] {
+                if (outcome.Error)
+                    std::rethrow_exception(outcome.Error);
+                session_.TakeReloaded(path, std::move(*bytes));
+            });
+        });
 }
 
 std::string FileCommands::changedOnDiskText() const
@@ -79,7 +196,7 @@ void FileCommands::ChangedOnDisk()
 
 void FileCommands::AskReload()
 {
-    if (!session_.Loaded())
+    if (!session_.Loaded() || session_.Work.Running())
         return;
     if (session_.Doc.Modified && window_.Boxes().AskYesNo("Rastelo", changedOnDiskText()) != Answer::Yes)
         return;
@@ -93,12 +210,14 @@ bool FileCommands::QuerySaveChanges()
     const Answer answer =
         window_.Boxes().AskYesNoCancel("Rastelo", "Save Changes to " + session_.OpenDialog1.FileName + " ?");
     if (answer == Answer::Yes)
-        Save();
+        SaveAndWait();
     return answer == Answer::Cancel;
 }
 
 void FileCommands::Open()
 {
+    if (session_.Work.Running())
+        return;
     if (QuerySaveChanges())
         return;
     FileDialogState& dialog = session_.OpenDialog1;
@@ -116,14 +235,17 @@ void FileCommands::OpenExisting(const std::string& name)
 {
     // A name of no file opens nothing, and the loaded bytes keep the name of
     // the file they came from, so that Save cannot write them elsewhere.
-    if (!FileExists(name))
+    if (!FileExists(name) || session_.Work.Running())
         return;
+    const std::string previous = session_.OpenDialog1.FileName;
     session_.OpenDialog1.FileName = name;
-    Load();
+    load(previous);
 }
 
 void FileCommands::SaveAs()
 {
+    if (session_.Work.Running())
+        return;
     FileDialogState& save = session_.SaveDialog1;
     save.Filter = session_.OpenDialog1.Filter;
     save.FileName = session_.OpenDialog1.FileName;

@@ -15,14 +15,20 @@ class SessionWindow;
 class FileCommands {
 public:
     explicit FileCommands(FileSession& session);
+    ~FileCommands();
 
     // No file: the session closed.
     void Reset();
     // Loads the file named by the open dialog, after offering what an
     // unfinished save of it left behind.
     void Load();
-    // Writes the file Save writes to.
+    // Writes the file Save writes to; a file over LongWorkBytes is written
+    // beside the window, and this returns at once.
     void Save();
+    // Saves and waits for the writing to end, the window answering
+    // meanwhile; throws CommandCancelled where the bytes were not saved
+    // (stopped, or failed with its box shown), ending the command that asked.
+    void SaveAndWait();
     // Reads the file anew, keeping the view; only the bytes change.
     void Reload();
     // Another program changed the loaded file.
@@ -39,6 +45,12 @@ public:
     void OpenExisting(const std::string& name);
 
 private:
+    // Loads the file named by the open dialog; `previous` is the name it had
+    // before, which it takes again where a long open is stopped.
+    void load(const std::string& previous);
+    void openBeside(const std::string& path, const std::string& previous);
+    void saveBeside(const std::string& path);
+    void reloadBeside(const std::string& path);
     void offerLeftoverCopies(const std::string& path);
     std::string changedOnDiskText() const;
 

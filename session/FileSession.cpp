@@ -30,9 +30,20 @@ bool FileSession::Load(const std::string& path)
     return true;
 }
 
-bool FileSession::Reload(const std::string& path)
+bool FileSession::Adopt(const std::string& path, FileBytes bytes)
 {
-    FileBytes bytes = ReadWholeFile(path);
+    Doc.Reset();
+    Doc.Replace(std::move(bytes));
+    if (Doc.BufferSize == 0)
+        return false;
+    Watch.Follow(path);
+    return true;
+}
+
+bool FileSession::Reload(const std::string& path) { return TakeReloaded(path, ReadWholeFile(path)); }
+
+bool FileSession::TakeReloaded(const std::string& path, FileBytes bytes)
+{
     if (bytes.Size == 0) {
         Outside.ReloadWaiting();
         return false;
@@ -48,32 +59,54 @@ bool FileSession::Reload(const std::string& path)
 
 void FileSession::Save(const std::string& path)
 {
-    if (Doc.BufferSize == 0)
+    if (!BeginSave(path))
         return;
-    if (!MaySave(window_.Boxes(), path, Watch, Outside))
-        throw CommandCancelled();
-    Outside.Settled();
     try {
         Doc.Save(path);
     } catch (...) {
-        // What a failed save left on disk is ours, not another program's
-        // change; the edits stay, and the next save simply tries again.
-        if (Watch.Path() == path)
-            Watch.TakeAsKnown();
+        SaveNotWritten(path);
         throw;
     }
+    SaveWritten(path);
+}
+
+bool FileSession::BeginSave(const std::string& path)
+{
+    if (Doc.BufferSize == 0)
+        return false;
+    if (!MaySave(window_.Boxes(), path, Watch, Outside))
+        throw CommandCancelled();
+    Outside.Settled();
+    return true;
+}
+
+void FileSession::SaveWritten(const std::string& path)
+{
+    Doc.Modified = false;
     History.MarkSaved();
     Watch.Follow(path);
 }
 
+void FileSession::SaveNotWritten(const std::string& path)
+{
+    // What a failed save left on disk is ours, not another program's
+    // change; the edits stay, and the next save simply tries again.
+    if (Watch.Path() == path)
+        Watch.TakeAsKnown();
+}
+
 void FileSession::Undo()
 {
+    if (!Editable())
+        return;
     emit BytesChanging();
     History.Undo();
 }
 
 void FileSession::Redo()
 {
+    if (!Editable())
+        return;
     emit BytesChanging();
     History.Redo();
 }
@@ -95,6 +128,8 @@ void FileSession::Record(int32_t offset, uint8_t before, uint8_t after)
 
 void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored)
 {
+    if (!Editable())
+        return;
     emit BytesChanging();
     ApplyChanges(Doc.Bytes(), changes, false);
     History.RecordStep(changes, std::move(restored));

@@ -5,6 +5,7 @@
 #include "Document.h"
 #include "EditHistory.h"
 #include "FileWatch.h"
+#include "LongWork.h"
 #include "OutsideChanges.h"
 #include "ScrollBarModel.h"
 #include "ViewSettings.h"
@@ -47,9 +48,14 @@ public:
     OutsideChanges Outside;
     FileDialogState OpenDialog1{{}, FileFilter};
     FileDialogState SaveDialog1;
+    // A big file's open, save, reload or export running beside the window.
+    LongWork Work;
 
     SessionWindow& Window() const { return window_; }
     bool Loaded() const { return Doc.BufferSize != 0; }
+    // Edits are taken only while no pass over the file runs: a save or an
+    // export reads the bytes meanwhile, and an open or a reload replaces them.
+    bool Editable() const { return !Work.Running(); }
 
     // Forgets the file: no bytes, no history, no watch, every column at 0.
     void Close();
@@ -57,12 +63,23 @@ public:
     // empty file, which loads nothing. Throws FileError where the file
     // cannot be read. The session must be closed.
     bool Load(const std::string& path);
+    // The same with bytes already read from `path`.
+    bool Adopt(const std::string& path, FileBytes bytes);
     // Reads `path` anew, keeping the view; false when the file is empty on
     // disk (most likely still being written: the next change reloads it).
     bool Reload(const std::string& path);
+    // The same with bytes already read anew from `path`.
+    bool TakeReloaded(const std::string& path, FileBytes bytes);
     // Writes the bytes to `path` after the questions a save must ask;
     // throws CommandCancelled when they say no.
     void Save(const std::string& path);
+    // A save in three steps, for one whose writing runs beside the window:
+    // the questions (false: nothing to save; throws CommandCancelled when
+    // they say no), then after the bytes were written, or after the writing
+    // failed or was stopped (the file then as it was, the edits kept).
+    bool BeginSave(const std::string& path);
+    void SaveWritten(const std::string& path);
+    void SaveNotWritten(const std::string& path);
 
     void Undo();
     void Redo();

@@ -15,17 +15,21 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
     // itself, so that a screen reader reads what is shown.
     // Its tooltip holds the whole line too, however narrow the window that
     // cuts it, and under it the name Save writes to.
-    connect(&redraw_, &QTimer::timeout, this, [this] {
-        setText(FullText());
-        QStringList lines;
-        for (const QString& line : {text(), saveName_})
-            if (!line.isEmpty())
-                lines << line;
-        const QString tip = lines.join(QLatin1Char('\n'));
-        if (toolTip() != tip)
-            setToolTip(tip);
-        update();
-    });
+    connect(&redraw_, &QTimer::timeout, this, [this] { redrawNow(); });
+}
+
+void StatusLine::redrawNow()
+{
+    redraw_.stop();
+    setText(FullText());
+    QStringList lines;
+    for (const QString& line : {text(), saveName_})
+        if (!line.isEmpty())
+            lines << line;
+    const QString tip = lines.join(QLatin1Char('\n'));
+    if (toolTip() != tip)
+        setToolTip(tip);
+    update();
 }
 
 void StatusLine::SetPointer(const QString& pointer)
@@ -60,7 +64,9 @@ void StatusLine::SetNote(const QString& note)
     if (note == note_)
         return;
     note_ = note;
-    changed();
+    // A note comes seldom and says what a command did or how far it is: it
+    // is in the label at once, not after the pointer's pace.
+    redrawNow();
 }
 
 void StatusLine::SetSelection(const QString& selection)

@@ -30,6 +30,7 @@ protected:
 
 private:
     void changed();
+    void redrawNow();
 
     QString pointer_, note_, selection_, rest_, saveName_;
     // The line is redrawn at most this often however fast the pointer moves.

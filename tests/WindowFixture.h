@@ -34,6 +34,8 @@ protected:
     {
         Form = std::make_unique<TForm1>(&Dialogs);
         Form->FormCreate(arguments);
+        // A big file is read beside the window; the tests start once it is in.
+        Form->Session.Work.Wait();
         Form->show();
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
