@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -89,6 +90,14 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
     QSettings().setValue(FileSettingsKey("addressmap", path),
                          map ? QString::number(map->Origin, 16).toUpper() + QLatin1Char(',') + QString::number(map->BankSize)
                              : QStringLiteral("off"));
+}
+
+QString PlainToolTip(const QString& text)
+{
+    // A tooltip takes rich text wherever Qt's guess says so; a name such as
+    // "<h1>WARNING</h1>" is then turned into markup that shows its
+    // characters, and every other text stays as it is.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 bool MapChosen(const std::string& path) { return QSettings().contains(FileSettingsKey("addressmap", path)); }
@@ -160,7 +169,7 @@ bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
     if (names.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), names.join(QLatin1Char('\n')), &window_.ClientWidget());
+        QToolTip::showText(help->globalPos(), PlainToolTip(names.join(QLatin1Char('\n'))), &window_.ClientWidget());
     return true;
 }
 

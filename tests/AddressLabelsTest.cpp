@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -203,6 +205,29 @@ TEST_F(LabelsInWindow, BanksWidenTheMarginAndTheFilePairIsFollowed)
                                 5000));
     EXPECT_EQ(Position(), position);
     EXPECT_TRUE(Form->Addresses().Marks()->StartsAt(0x1006));
+}
+
+// The margin's tooltip shows a label's name as the characters it is, never
+// as markup: what the tooltip's label displays, read the way it reads its
+// text (rich text where Qt's guess says so), is the name.
+TEST_F(LabelsInWindow, TheMarginsTooltipShowsNamesAsWritten)
+{
+    const std::vector<std::string> names = {"<h1>WARNING</h1>", "<b>bold</b>", "a<br>b", "<i>x</i>", "<hr>", "Kernel"};
+    std::string symbols = "--- Symbol List\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        symbols += names[i] + " " + std::to_string(i) + "\n";
+    WriteText(Dir.File("rom.sym"), symbols + "--- End of Symbol List.\n");
+    StartWith(CountingBytes(256));
+    ASSERT_TRUE(Form->Addresses().Marks());
+    ASSERT_EQ(Form->Addresses().Marks()->Count(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QPoint margin(5, GeometryOf(Form->View, Form->Doc.MarginWidth).Margin(static_cast<int>(i)).Top + 3);
+        QHelpEvent help(QEvent::ToolTip, margin, Form->Client->mapToGlobal(margin));
+        QApplication::sendEvent(Form->Client, &help);
+        const QString tip = QToolTip::text();
+        const QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        EXPECT_EQ(shown.toStdString(), names[i]) << "the tooltip's text: " << tip.toStdString();
+    }
 }
 
 // Go to label takes one Enter: "Spr" names only PlayerSprite and goes there;
