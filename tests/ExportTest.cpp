@@ -232,7 +232,7 @@ TEST_F(Export, LabelNamesNeverChangeTheBytesOfCopyAsSource)
     std::string symbols = "--- Symbol List (sorted by symbol)\n";
     for (size_t i = 0; i < names.size(); ++i) {
         char value[16];
-        std::snprintf(value, sizeof value, " %04zx\n", i);
+        std::snprintf(value, sizeof value, " %04x\n", static_cast<unsigned>(i));
         symbols += names[i].Name + std::string(value);
     }
     std::ofstream(Dir.File("rom.sym")) << symbols << "--- End of Symbol List.\n";
