@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 100,000-line symbol file read into labels, against reading it into lines
-// with std::getline; what the labels keep beyond their names; and pointer
-// moves naming the label under the pointer among 100,000.
+// with std::getline; what the labels keep beyond their names; pointer
+// moves naming the label under the pointer among 100,000; and an open beside
+// a big listing.
 #include "AddressLabels.h"
 #include "ClientArea.h"
 #include "Labels.h"
@@ -134,6 +135,54 @@ void BM_OpenWithLabels(benchmark::State& state) { openWithLabels(state, false); 
 BENCHMARK(BM_OpenWithLabels)->Unit(benchmark::kMillisecond);
 void BM_OpenWithLabelsInBanks(benchmark::State& state) { openWithLabels(state, true); }
 BENCHMARK(BM_OpenWithLabelsInBanks)->Unit(benchmark::kMillisecond);
+
+// Opening a 4 KiB cartridge with a symbol file of two labels and dasm's
+// listing of 60 MB beside it, against opening it with no label files: the
+// open returns before the listing is read. Each iteration then waits,
+// untimed, for the labels to arrive.
+void openBesideListing(benchmark::State& state, bool withLabels)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("game.bin"));
+    QFile out(bin);
+    out.open(QIODevice::WriteOnly);
+    out.write(QByteArray(4096, '\0'));
+    out.close();
+    if (withLabels) {
+        QFile sym(dir.filePath(QStringLiteral("game.sym")));
+        sym.open(QIODevice::WriteOnly);
+        sym.write("--- Symbol List\nStart f000\nGfx f004\n--- End of Symbol List.\n");
+        sym.close();
+        QFile lst(dir.filePath(QStringLiteral("game.lst")));
+        lst.open(QIODevice::WriteOnly);
+        lst.write("------- FILE game.asm LEVEL 1 PASS 1\n"
+                  "      1  f000\t\t       a9 00\t   Start      lda\t#0\n"
+                  "      2  f004\t\t\t\t   Gfx\n"
+                  "      3  f004\t\t       18 3c\t\t      .byte.b\t$18,$3C\n");
+        QByteArray lines;
+        for (int line = 4; lines.size() < 60'000'000; ++line)
+            lines += "  " + QByteArray::number(line) + "  f006\t\t\t\t      ; the rest of a long source\n";
+        lst.write(lines);
+        lst.close();
+    }
+    for (auto _ : state) {
+        TForm1 form;
+        form.FormCreate({"rastelo", bin.toStdString()});
+        benchmark::DoNotOptimize(form.Addresses().Marks());
+        state.PauseTiming();
+        if (withLabels) {
+            while (!form.Addresses().Marks())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (form.Addresses().Marks()->Pinned() != 2)
+                state.SkipWithError("the listing did not place the labels");
+        }
+        state.ResumeTiming();
+    }
+}
+void BM_OpenWithoutLabelFiles(benchmark::State& state) { openBesideListing(state, false); }
+BENCHMARK(BM_OpenWithoutLabelFiles)->Unit(benchmark::kMillisecond);
+void BM_OpenBesideA60MBListing(benchmark::State& state) { openBesideListing(state, true); }
+BENCHMARK(BM_OpenBesideA60MBListing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

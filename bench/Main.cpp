@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         {"BM_FindNextGapPattern256MiB", "BM_MemmemAbsent3Bytes256MiB"},
         {"BM_CancelCount2GiB", "BM_RepaintSixStretchedColumns"},
         {"BM_OpenWithLabelsInBanks", "BM_OpenWithLabels"},
+        {"BM_OpenBesideA60MBListing", "BM_OpenWithoutLabelFiles"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

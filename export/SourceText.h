@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rastelo {
 
@@ -20,8 +21,20 @@ enum class SourceForm {
 // rows show them (backwards in Descend), one line a byte, each with its
 // file offset in the document's address format.
 // With labels, each labelled byte follows a line with its names, "NAME:"
-// (in C, "/* NAME: */"); with an address map the comments give addresses.
+// (in C, "/* NAME: */"); a name the language does not take as a name is
+// quoted in a comment instead ("; label 1up", "/* label a\x2A\x2F */").
+// With an address map the comments give addresses.
 std::string SourceText(const Document& doc, const ViewSettings& view, bool descend, int32_t rows, SourceForm form,
                        const Labels* labels = nullptr);
+
+// A name as the 6502 assemblers take a label: letters, digits, `_`, `.`
+// and `@`, not starting with a digit.
+bool IsAssemblerName(std::string_view name);
+// A C identifier: letters, digits and `_`, not starting with a digit.
+bool IsCIdentifier(std::string_view name);
+// A name as it can stand inside a comment of either form: every character
+// that could end, open or continue a comment, and any outside printable
+// ASCII, written `\xNN`.
+std::string QuotedInComment(std::string_view name);
 
 } // namespace rastelo

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -41,28 +42,38 @@ namespace {
 
 // A label file larger than this is not a label file.
 constexpr int64_t MaxLabelFileBytes = int64_t{64} << 20;
-// One larger than this is read on a worker (a million labels take a while).
+// A label file larger than this with its listing is read on a worker (a
+// million labels take a while, a listing of a big source too).
 constexpr int64_t LargeLabelFileBytes = int64_t{4} << 20;
 
-// The labels of the file at `path`, placed by the listing beside it where
-// the assembler wrote one (game.sym and game.lst). Throws FileError.
-Labels readLabels(const std::string& path, int64_t fileSize)
+// dasm's listing beside a symbol file (game.sym and game.lst), where there
+// is one to read with it.
+std::optional<std::string> listingBeside(const std::string& path)
 {
-    const FileBytes bytes = ReadWholeFile(path);
-    Labels labels = Labels::Read({reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)});
     const QFileInfo file(QtPath(path));
     for (const char* extension : {".lst", ".lis", ".list"}) {
         const QString beside = file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1String(extension);
         if (beside == file.filePath() || !QFileInfo(beside).isFile() || QFileInfo(beside).size() > MaxLabelFileBytes)
             continue;
+        return NativePath(beside);
+    }
+    return std::nullopt;
+}
+
+// The labels of the file at `path`, placed by the listing beside it where
+// the assembler wrote one. Throws FileError.
+Labels readLabels(const std::string& path, int64_t fileSize)
+{
+    const FileBytes bytes = ReadWholeFile(path);
+    Labels labels = Labels::Read({reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)});
+    if (const auto listingPath = listingBeside(path)) {
         try {
-            const FileBytes listing = ReadWholeFile(NativePath(beside));
+            const FileBytes listing = ReadWholeFile(*listingPath);
             labels.Pin(ListedPlaces({reinterpret_cast<const char*>(listing.Data.get()), static_cast<size_t>(listing.Size)},
                                     fileSize));
         } catch (const FileError&) {
             // An unreadable listing leaves the labels placed by their values.
         }
-        break;
     }
     return labels;
 }
@@ -89,6 +100,14 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
     QSettings().setValue(FileSettingsKey("addressmap", path),
                          map ? QString::number(map->Origin, 16).toUpper() + QLatin1Char(',') + QString::number(map->BankSize)
                              : QStringLiteral("off"));
+}
+
+QString PlainToolTip(const QString& text)
+{
+    // A tooltip takes rich text wherever Qt's guess says so; a name such as
+    // "<h1>WARNING</h1>" is then turned into markup that shows its
+    // characters, and every other text stays as it is.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 bool MapChosen(const std::string& path) { return QSettings().contains(FileSettingsKey("addressmap", path)); }
@@ -160,7 +179,7 @@ bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
     if (names.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), names.join(QLatin1Char('\n')), &window_.ClientWidget());
+        QToolTip::showText(help->globalPos(), PlainToolTip(names.join(QLatin1Char('\n'))), &window_.ClientWidget());
     return true;
 }
 
@@ -205,7 +224,10 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
         return;
     }
     const uint64_t reading = ++reading_;
-    if (stamp.Size > LargeLabelFileBytes) {
+    // Everything read decides, the listing read with the labels too: a small
+    // symbol file beside a listing of 60 MB is a long read.
+    const auto listing = listingBeside(path);
+    if (stamp.Size + (listing ? StampOf(*listing).Size : 0) > LargeLabelFileBytes) {
         // Read and sorted on a worker; the window goes on meanwhile.
         window_.StatusBarLine().SetNote(QStringLiteral("Reading labels..."));
         auto* done = new QFutureWatcher<std::optional<Labels>>(this);

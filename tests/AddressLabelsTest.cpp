@@ -17,10 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QHelpEvent>
 #include <QToolTip>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -203,6 +206,77 @@ TEST_F(LabelsInWindow, BanksWidenTheMarginAndTheFilePairIsFollowed)
                                 5000));
     EXPECT_EQ(Position(), position);
     EXPECT_TRUE(Form->Addresses().Marks()->StartsAt(0x1006));
+}
+
+// The margin's tooltip shows a label's name as the characters it is, never
+// as markup: what the tooltip's label displays, read the way it reads its
+// text (rich text where Qt's guess says so), is the name.
+TEST_F(LabelsInWindow, TheMarginsTooltipShowsNamesAsWritten)
+{
+    const std::vector<std::string> names = {"<h1>WARNING</h1>", "<b>bold</b>", "a<br>b", "<i>x</i>", "<hr>", "Kernel"};
+    std::string symbols = "--- Symbol List\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        symbols += names[i] + " " + std::to_string(i) + "\n";
+    WriteText(Dir.File("rom.sym"), symbols + "--- End of Symbol List.\n");
+    StartWith(CountingBytes(256));
+    ASSERT_TRUE(Form->Addresses().Marks());
+    ASSERT_EQ(Form->Addresses().Marks()->Count(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QPoint margin(5, GeometryOf(Form->View, Form->Doc.MarginWidth).Margin(static_cast<int>(i)).Top + 3);
+        QHelpEvent help(QEvent::ToolTip, margin, Form->Client->mapToGlobal(margin));
+        QApplication::sendEvent(Form->Client, &help);
+        const QString tip = QToolTip::text();
+        const QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+        EXPECT_EQ(shown.toStdString(), names[i]) << "the tooltip's text: " << tip.toStdString();
+    }
+}
+
+// A small symbol file beside a big listing is a big read: the open returns
+// before the labels are read, the window's event loop brings them, and
+// they land where the listing puts them. Load labels... goes the same way.
+TEST_F(LabelsInWindow, ABigListingBesideASmallSymbolFileIsReadBesideTheWindow)
+{
+    // Two banks of 4 KiB at F000; the listing puts Gfx1 in the second alone.
+    Bin = Dir.Write("game.bin", std::vector<uint8_t>(8192, 0));
+    Sym = Dir.File("game.sym");
+    WriteText(Sym, "--- Symbol List\nStart0 f000\nGfx1 f004\n--- End of Symbol List.\n");
+    std::string listing = "------- FILE game.asm LEVEL 1 PASS 1\n"
+                          "      1  0000\t\t\t\t\t      processor\t6502\n"
+                          "      2  0000\t\t       a9 00\t   Start0     lda\t#0\n"
+                          "      3  1004\t\t\t\t   Gfx1\n"
+                          "      4  1004\t\t       18 3c\t\t      .byte.b\t$18,$3C\n"
+                          "      5  1ffe\t\t       00 f0\t\t      .word.w\tStart0\n";
+    // The rest of a long source: comment lines, more than 4 MiB of them.
+    for (int line = 6; listing.size() < (size_t{5} << 20); ++line)
+        listing += "    " + std::to_string(line) + "  1fff\t\t\t\t      ; the rest of a long source, a comment line\n";
+    WriteText(Dir.File("game.lst"), listing);
+    ASSERT_LT(std::filesystem::file_size(Sym), 4096u);
+    StoreMap(Bin, AddressMap{0xF000, 4096});
+
+    Form = std::make_unique<TForm1>(&Dialogs);
+    Form->FormCreate({"rastelo", Bin});
+    ASSERT_EQ(Form->Doc.BufferSize, 8192);
+    EXPECT_EQ(Form->Addresses().Marks(), nullptr) << "the open returns before the labels are read";
+    EXPECT_TRUE(Form->Status->FullText().contains("Reading labels...")) << Form->Status->FullText().toStdString();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Addresses().Marks() != nullptr; }, 20000));
+    const Labels* labels = Form->Addresses().Marks();
+    ASSERT_EQ(labels->Count(), 2u);
+    EXPECT_EQ(labels->Pinned(), 2u) << "placed by the listing";
+    ASSERT_EQ(labels->Named("Gfx1").size(), 1u);
+    EXPECT_EQ(labels->Places(labels->Named("Gfx1").front()), std::vector<int32_t>{0x1004});
+    EXPECT_EQ(labels->Places(labels->Named("Start0").front()), std::vector<int32_t>{0});
+    EXPECT_TRUE(Form->Status->FullText().contains("2 labels")) << Form->Status->FullText().toStdString();
+
+    // Chosen again through Load labels..., with a third label: the command
+    // returns with the old labels still shown, and the new ones follow.
+    WriteText(Sym, "--- Symbol List\nStart0 f000\nGfx1 f004\nLater f010\n--- End of Symbol List.\n");
+    Dialogs.OpenNames = {std::optional<std::string>(Sym)};
+    Form->Loadlabels1->trigger();
+    EXPECT_EQ(Form->Addresses().Marks()->Count(), 2u) << "Load labels... returns before the labels are read";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Addresses().Marks()->Count() == 3; }, 20000));
+    EXPECT_EQ(labels->Places(labels->Named("Gfx1").front()), std::vector<int32_t>{0x1004});
+    EXPECT_EQ(labels->Places(labels->Named("Later").front()), (std::vector<int32_t>{0x10, 0x1010})) << "not listed: both banks";
 }
 
 // Go to label takes one Enter: "Spr" names only PlayerSprite and goes there;

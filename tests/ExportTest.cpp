@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and source text out of the window: the PNG forms of the export
 // dialog, the clipboard's picture and text, and the remembered source form.
+#include "AddressLabels.h"
+#include "ByteText.h"
 #include "PictureCommands.h"
 #include "Pictures.h"
 #include "QtDialogs.h"
@@ -11,9 +13,12 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 
 namespace rastelo::test {
 namespace {
@@ -169,6 +174,140 @@ TEST_F(Export, CopyPictureAndCopyAsSource)
                                                                   "    0x3C, /* 0621 */\n"
                                                                   "    0x18, /* 0620 */\n")
         << "descending, the bytes run backwards as shown";
+}
+
+// Runs a program in `folder` and gives its standard output, or nothing when
+// it fails (with what it said on `said`).
+std::optional<QByteArray> RunIn(const std::string& folder, const QString& program, const QStringList& arguments,
+                                std::string& said)
+{
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        said = (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString() + ": "
+            + process.readAllStandardError().toStdString() + process.readAllStandardOutput().toStdString();
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+// A label file's names are data. Whatever they hold, Copy as source gives
+// text that Paste, an assembler and a C compiler all read as the rows'
+// bytes, exactly; names the language takes stay names.
+TEST_F(Export, LabelNamesNeverChangeTheBytesOfCopyAsSource)
+{
+    struct Named {
+        const char* Name;
+        bool AssemblerName, CName;
+    };
+    const std::vector<Named> names = {
+        {"a*/0xFF|/*", false, false},
+        {"b/*", false, false},
+        {"*/", false, false},
+        {"c//", false, false},
+        {"d\\", false, false},
+        {"e?\?/", false, false},
+        {"<h1>WARNING</h1>", false, false},
+        {"1up", false, false},
+        {"$FF", false, false},
+        {"%11111111", false, false},
+        {"0x18", false, false},
+        {"18", false, false},
+        {"}", false, false},
+        {"{0x42}", false, false},
+        {"A:B", false, false},
+        {"Ship|", false, false},
+        {"Sprit\xC3\xA9", false, false},
+        {"x'y\"", false, false},
+        {"x#7", false, false},
+        {"Kernel", true, true},
+        {".loop", true, false},
+        {"@skip", true, false},
+        {"_x1", true, true},
+        {"Sprite.a", true, false},
+        {":", false, false},
+    };
+    // rom.sym beside rom.bin, a name at each of the 25 rows on screen.
+    std::string symbols = "--- Symbol List (sorted by symbol)\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        char value[16];
+        std::snprintf(value, sizeof value, " %04x\n", static_cast<unsigned>(i));
+        symbols += names[i].Name + std::string(value);
+    }
+    std::ofstream(Dir.File("rom.sym")) << symbols << "--- End of Symbol List.\n";
+    std::vector<uint8_t> bytes(256);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    StartWith(bytes, 300);
+    ASSERT_EQ(Form->VisibleRows(), static_cast<int>(names.size()));
+    ASSERT_TRUE(Form->Addresses().Marks()) << "rom.sym beside rom.bin loads by itself";
+    ASSERT_EQ(Form->Addresses().Marks()->Count(), names.size());
+    ASSERT_FALSE(Form->View.Map) << "the labels' values are the rows' offsets";
+    const std::vector<uint8_t> rows(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(names.size()));
+
+    const QString cc = QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty() ? QStringLiteral("cc")
+                                                                                       : QStringLiteral("gcc");
+    bool assembled = false, compiled = false;
+    for (MenuItem* form : {Form->SourceAsm1, Form->SourceC1}) {
+        const bool c = form == Form->SourceC1;
+        SCOPED_TRACE(c ? "C" : "assembler");
+        form->trigger();
+        Dialogs.InputTexts = {"0"};
+        Key(Qt::Key_G, Qt::ControlModifier);
+        Key(Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        for (const Named& n : names) {
+            if (!(c ? n.CName : n.AssemblerName))
+                continue;
+            EXPECT_NE(text.find(c ? "    /* " + std::string(n.Name) + ": */\n" : std::string(n.Name) + ":\n"),
+                      std::string::npos)
+                << n.Name << " is a name here and is written as one:\n"
+                << text;
+        }
+
+        // Paste reads the rows' bytes, no more and no fewer.
+        const ByteTextRead read = ReadByteText(text);
+        ASSERT_TRUE(read.Bytes) << read.Error << "\n" << text;
+        EXPECT_EQ(*read.Bytes, rows) << text;
+        // And so it does through the window, pasted at 80.
+        Dialogs.InputTexts = {"80"};
+        Key(Qt::Key_G, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        const std::vector<uint8_t> after = Bytes();
+        EXPECT_EQ(std::vector<uint8_t>(after.begin() + 0x80, after.begin() + 0x80 + static_cast<std::ptrdiff_t>(rows.size())),
+                  rows);
+        EXPECT_EQ(after[0x80 + rows.size()], bytes[0x80 + rows.size()]) << "nothing past the rows";
+        Key(Qt::Key_Backspace, Qt::AltModifier);
+        ASSERT_EQ(Bytes(), bytes);
+
+        // A real assembler and a real compiler read the same bytes.
+        std::string said;
+        if (c && !QStandardPaths::findExecutable(cc).isEmpty()) {
+            std::ofstream(Dir.File("rows.c")) << "#include <stdio.h>\n"
+                                                 "static const unsigned char rows[] = {\n"
+                                              << text
+                                              << "};\n"
+                                                 "int main(void) { return fwrite(rows, 1, sizeof rows, stdout) != sizeof rows; }\n";
+            ASSERT_TRUE(RunIn(Dir.Path().string(), cc, {"-std=c11", "-Wall", "-Wextra", "-Werror", "-o", "rows", "rows.c"},
+                              said))
+                << said << "\n" << text;
+            const auto out = RunIn(Dir.Path().string(), QString::fromStdString(Dir.File("rows")), {}, said);
+            ASSERT_TRUE(out) << said;
+            EXPECT_EQ(std::vector<uint8_t>(out->begin(), out->end()), rows) << text;
+            compiled = true;
+        }
+        if (!c && !QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty()) {
+            std::ofstream(Dir.File("rows.asm")) << "    processor 6502\n    org $F000\n" << text;
+            ASSERT_TRUE(RunIn(Dir.Path().string(), QStringLiteral("dasm"), {"rows.asm", "-f3", "-orows.out"}, said))
+                << said << "\n" << text;
+            EXPECT_EQ(ReadBytes(Dir.File("rows.out")), rows) << text;
+            assembled = true;
+        }
+    }
+    if (!compiled || !assembled)
+        GTEST_SKIP() << (compiled ? "" : "no C compiler (gcc or cc) to compile the C form; ")
+                     << (assembled ? "" : "dasm is not installed to assemble the assembler form");
 }
 
 TEST_F(Export, TheSourceFormIsRememberedBetweenRuns)
