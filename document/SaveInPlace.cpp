@@ -54,7 +54,7 @@ void reserveRoom(int fd, off_t oldSize, std::span<const uint8_t> bytes, const st
 
 } // namespace
 
-void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
+FileStamp WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
 {
     FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file)
@@ -67,12 +67,14 @@ void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
 
     reserveRoom(file.get(), st.st_size, bytes, target);
     BackupCopy backup(target, st.st_size);
+    FileStamp written;
     try {
         // No O_TRUNC: the old bytes are overwritten first and the tail cut
         // afterwards, so a full disk fails before the file is emptied.
         WriteAll(file.get(), bytes, target);
         if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0)
             Fail(errno, target);
+        written = StampOfOpen(file.get());
     } catch (...) {
         backup.RestoreInto(file.get());
         throw;
@@ -80,6 +82,7 @@ void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes)
     if (file.close() != 0)
         Fail(errno, target); // the copy stays: the new bytes may not be whole
     backup.Discard();
+    return written;
 }
 
 } // namespace rastelo::posix

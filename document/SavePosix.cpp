@@ -113,7 +113,7 @@ void CheckSaveTarget(const std::string& path)
     saveTarget(path, target, st);
 }
 
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
+FileStamp WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
 {
     std::string target;
     struct stat old {};
@@ -125,17 +125,15 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes)
 
     if (!exists || (old.st_nlink == 1 && !mayBeOpenElsewhere(target))) {
         try {
-            posix::ReplaceByRename(target, exists ? &old : nullptr, bytes);
-            return;
+            return posix::ReplaceByRename(target, exists ? &old : nullptr, bytes);
         } catch (const posix::SaveStep& step) {
             if (!stepsAside(step.err))
                 Fail(step.err, target);
         }
     }
     if (exists)
-        posix::WriteInPlace(target, bytes);
-    else
-        posix::WriteNewFile(target, bytes);
+        return posix::WriteInPlace(target, bytes);
+    return posix::WriteNewFile(target, bytes);
 }
 
 } // namespace rastelo

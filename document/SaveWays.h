@@ -3,6 +3,8 @@
 // own. Not part of the document's interface.
 #pragma once
 
+#include "FileIo.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <span>
@@ -22,16 +24,18 @@ inline void Check(bool ok)
         throw SaveStep{errno};
 }
 
+// Each way returns the stamp of the file it wrote, taken from the file itself.
+
 // Writes the bytes to a new file and renames it over `target`; `old` is the
 // target's state, or null where it does not exist. Throws SaveStep where
 // that fails, or where the new file could not be made the same as the old.
-void ReplaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes);
+FileStamp ReplaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes);
 // Overwrites the file where it is, keeping a whole copy of its old bytes
 // until the new ones are flushed. Throws FileError.
-void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes);
+FileStamp WriteInPlace(const std::string& target, std::span<const uint8_t> bytes);
 // A file that did not exist, in a folder that takes no unnamed or temporary
 // files: created and written directly, and removed again if that fails.
-void WriteNewFile(const std::string& target, std::span<const uint8_t> bytes);
+FileStamp WriteNewFile(const std::string& target, std::span<const uint8_t> bytes);
 // Follows symbolic links from `path` to the file they finally name, which may
 // not exist yet. A loop is the same error an open of it gives.
 std::string ResolveLinks(std::string path);

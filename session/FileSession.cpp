@@ -23,10 +23,10 @@ void FileSession::Close()
 
 bool FileSession::Load(const std::string& path)
 {
-    Doc.Load(path);
+    const FileStamp read = Doc.Load(path);
     if (Doc.BufferSize == 0)
         return false;
-    Watch.Follow(path);
+    Watch.Follow(path, read);
     return true;
 }
 
@@ -37,11 +37,12 @@ bool FileSession::Reload(const std::string& path)
         Outside.ReloadWaiting();
         return false;
     }
+    const FileStamp read = bytes.Stamp;
     emit BytesChanging();
     Doc.Replace(std::move(bytes));
     History.Clear();
     Outside.Settled();
-    Watch.TakeAsKnown();
+    Watch.TakeAsKnown(read);
     emit FileReplaced(path);
     return true;
 }
@@ -52,35 +53,44 @@ void FileSession::Save(const std::string& path)
         return;
     if (!MaySave(window_.Boxes(), path, Watch, Outside))
         throw CommandCancelled();
-    Outside.Settled();
+    // A save under another name leaves what was said about this file as it
+    // is until it has succeeded.
+    const bool followed = Watch.Path() == path;
+    if (followed)
+        Outside.Settled();
+    FileStamp written;
     try {
-        Doc.Save(path);
+        written = Doc.Save(path);
     } catch (...) {
         // What a failed save left on disk is ours, not another program's
         // change; the edits stay, and the next save simply tries again.
-        if (Watch.Path() == path)
+        if (followed)
             Watch.TakeAsKnown();
         throw;
     }
+    Outside.Settled();
     History.MarkSaved();
-    Watch.Follow(path);
+    Watch.Follow(path, written);
 }
 
 void FileSession::Undo()
 {
     emit BytesChanging();
+    Outside.Edited();
     History.Undo();
 }
 
 void FileSession::Redo()
 {
     emit BytesChanging();
+    Outside.Edited();
     History.Redo();
 }
 
 void FileSession::BeginStroke()
 {
     emit BytesChanging();
+    Outside.Edited();
     emit PaintingStarted();
     History.BeginStroke();
 }
@@ -96,6 +106,7 @@ void FileSession::Record(int32_t offset, uint8_t before, uint8_t after)
 void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored)
 {
     emit BytesChanging();
+    Outside.Edited();
     ApplyChanges(Doc.Bytes(), changes, false);
     History.RecordStep(changes, std::move(restored));
     emit BytesChanged(changes);
