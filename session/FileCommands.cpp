@@ -133,13 +133,13 @@ void FileCommands::SaveAs()
     // What can never be saved into (a FIFO, a device, a link loop) is refused
     // before the name is taken, so Save still writes to the file it did.
     CheckSaveTarget(*chosen);
-    if (*chosen != session_.OpenDialog1.FileName)
-        session_.Outside.Settled(); // a change to the old file is no reason to ask about the new one
+    // A save that fails or is declined throws and leaves everything on the
+    // old name: Save, the caption, the watch and the file's settings.
+    session_.Save(*chosen);
     save.FileName = *chosen;
     session_.OpenDialog1.FileName = *chosen;
     // The caption names the file that Save writes to from now on.
     emit session_.Renamed(*chosen);
-    Save();
 }
 
 } // namespace rastelo
