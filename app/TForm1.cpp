@@ -96,7 +96,10 @@ TForm1::TForm1(Dialogs* dialogs)
     // features hear of it; the status bar and the fitting come after them.
     connect(&Session, &FileSession::FileOpened, this, [this](const std::string& path) { showLoaded(path); });
     connect(&Session, &FileSession::FileClosed, this, [this] { showClosed(); });
-    connect(&Session, &FileSession::Renamed, this, [this] { showFileCaption(); });
+    connect(&Session, &FileSession::Renamed, this, [this] {
+        showFileCaption();
+        status_->Update(); // its tooltip names the file Save writes to
+    });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
     colours_ = new ColourCommands(Session);

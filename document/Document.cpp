@@ -19,10 +19,13 @@ void Document::Reset()
     Modified = false;
 }
 
-void Document::Load(const std::string& path)
+FileStamp Document::Load(const std::string& path)
 {
     Reset();
-    Replace(ReadWholeFile(path));
+    FileBytes bytes = ReadWholeFile(path);
+    const FileStamp stamp = bytes.Stamp;
+    Replace(std::move(bytes));
+    return stamp;
 }
 
 void Document::Replace(FileBytes bytes)
@@ -37,12 +40,13 @@ void Document::Replace(FileBytes bytes)
     AddressFormat = layout.AddressFormat;
 }
 
-void Document::Save(const std::string& path)
+FileStamp Document::Save(const std::string& path)
 {
     if (BufferSize == 0)
-        return;
-    WriteWholeFile(path, Bytes());
+        return {};
+    const FileStamp written = WriteWholeFile(path, Bytes());
     Modified = false;
+    return written;
 }
 
 } // namespace rastelo

@@ -26,13 +26,15 @@ struct Document {
     void Reset();
     // Resets, then reads the whole file. A load either succeeds whole or
     // leaves no file loaded. An empty file loads nothing. Throws FileError.
-    void Load(const std::string& path);
+    // Returns the stamp of the file that was read.
+    FileStamp Load(const std::string& path);
     // Takes the bytes of a file read anew: nothing edited, the address
     // layout chosen by the new size. Empty bytes change nothing.
     void Replace(FileBytes bytes);
     // Writes the buffer to `path` (nothing when no file is loaded), then
     // clears Modified. On failure Modified stays as it was. Throws FileError.
-    void Save(const std::string& path);
+    // Returns the stamp of the file written (none when nothing was).
+    FileStamp Save(const std::string& path);
 };
 
 struct AddressLayout {

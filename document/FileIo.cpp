@@ -17,6 +17,12 @@ size_t nameStart(const std::string& path)
 
 } // namespace
 
+bool OtherContent(const FileStamp& before, const FileStamp& now)
+{
+    return before.Exists != now.Exists || before.Device != now.Device || before.Inode != now.Inode
+        || before.Size != now.Size || before.Modified != now.Modified;
+}
+
 std::string ExtractFileName(const std::string& path) { return path.substr(nameStart(path)); }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, nameStart(path)); }

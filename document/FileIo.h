@@ -14,9 +14,27 @@ namespace rastelo {
 // Files must be smaller than this: sizes and offsets are 32-bit signed.
 inline constexpr int64_t MaxFileSize = int64_t{1} << 31;
 
+// What a file on disk is at one moment: enough to tell that someone wrote
+// it, replaced it or removed it.
+struct FileStamp {
+    bool Exists = false;
+    uint64_t Device = 0, Inode = 0;
+    int64_t Size = 0, Modified = 0, Changed = 0; // times in nanoseconds
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The file that `path` names now, through its symbolic links.
+FileStamp StampOf(const std::string& path);
+// True when `now` holds other bytes than `before` may: another file, another
+// size or another modification time. A change of permissions, owner or links
+// alone moves only the change time and is none.
+bool OtherContent(const FileStamp& before, const FileStamp& now);
+
 struct FileBytes {
     std::unique_ptr<uint8_t[]> Data;
     int32_t Size = 0;
+    // The file that was read, taken from the open file before reading it: a
+    // writer that comes later leaves another stamp on the name.
+    FileStamp Stamp;
 };
 
 // True when `path` names something that exists and is not a folder.
@@ -41,10 +59,13 @@ FileBytes ReadWholeFile(const std::string& path, WorkControl* control = nullptr)
 // or in the user's cache folder, until the new bytes are flushed; a failed
 // write puts the old bytes back. A symbolic link is written through to its
 // target; a link loop, or a target that is not a regular file, is refused.
-// Throws FileError with the user's text. With a control, the bytes written
-// are counted in it, and a stop asked for while they are written throws
-// WorkCancelled with the file as it was before (as after a failed write).
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control = nullptr);
+// Throws FileError with the user's text. Returns the stamp of the file written,
+// taken from it before it takes the name, so that another program renaming
+// its own bytes into place right afterwards is never taken for the save.
+// With a control, the bytes written are counted in it, and a stop asked for
+// while they are written throws WorkCancelled with the file as it was before
+// (as after a failed write).
+FileStamp WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control = nullptr);
 
 // Throws the FileError a save to `path` would give before anything is
 // written: a link loop, or something that is not a file (a FIFO, socket,

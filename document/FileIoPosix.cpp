@@ -34,6 +34,29 @@ std::string FolderOf(const std::string& path)
 
 void Fail(int err, const std::string& path) { throw FileError(TextForErrno(err, path)); }
 
+FileStamp StampFrom(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.Exists = true;
+    stamp.Device = st.st_dev;
+    stamp.Inode = st.st_ino;
+    stamp.Size = st.st_size;
+#ifdef __APPLE__
+    stamp.Modified = int64_t { st.st_mtimespec.tv_sec } * 1000000000 + st.st_mtimespec.tv_nsec;
+    stamp.Changed = int64_t { st.st_ctimespec.tv_sec } * 1000000000 + st.st_ctimespec.tv_nsec;
+#else
+    stamp.Modified = int64_t { st.st_mtim.tv_sec } * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.Changed = int64_t { st.st_ctim.tv_sec } * 1000000000 + st.st_ctim.tv_nsec;
+#endif
+    return stamp;
+}
+
+FileStamp StampOfOpen(int fd)
+{
+    struct stat st { };
+    return ::fstat(fd, &st) == 0 ? StampFrom(st) : FileStamp {};
+}
+
 void WriteAll(int fd, std::span<const uint8_t> bytes, const std::string& path, WorkControl* control)
 {
     size_t done = 0;
@@ -104,6 +127,12 @@ std::string TextForErrno(int err, const std::string& path)
     default:
         return "I/O error " + std::to_string(err);
     }
+}
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st { };
+    return ::stat(path.c_str(), &st) == 0 ? posix::StampFrom(st) : FileStamp {};
 }
 
 bool FileExists(const std::string& path)
@@ -191,6 +220,7 @@ FileBytes ReadWholeFile(const std::string& path, WorkControl* control)
         throw FileError(FileErrorText::TooLarge);
 
     FileBytes result;
+    result.Stamp = posix::StampFrom(st);
     const auto size = static_cast<size_t>(st.st_size);
     if (control)
         control->Total = static_cast<int64_t>(size);

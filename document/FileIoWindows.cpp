@@ -127,6 +127,33 @@ std::string TextForWindowsError(unsigned long code)
     }
 }
 
+namespace {
+
+// Windows keeps times in 100-nanosecond steps.
+int64_t nanoseconds(const FILETIME& time)
+{
+    return static_cast<int64_t>((uint64_t { time.dwHighDateTime } << 32) | time.dwLowDateTime) * 100;
+}
+
+FileStamp stampFrom(const FILETIME& modified, DWORD sizeHigh, DWORD sizeLow)
+{
+    FileStamp stamp;
+    stamp.Exists = true;
+    stamp.Size = static_cast<int64_t>((uint64_t { sizeHigh } << 32) | sizeLow);
+    stamp.Modified = nanoseconds(modified);
+    return stamp;
+}
+
+} // namespace
+
+FileStamp StampOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!::GetFileAttributesExW(finalPath(wide(path)).c_str(), GetFileExInfoStandard, &data))
+        return {};
+    return stampFrom(data.ftLastWriteTime, data.nFileSizeHigh, data.nFileSizeLow);
+}
+
 bool FileExists(const std::string& path)
 {
     const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
@@ -146,6 +173,9 @@ FileBytes ReadWholeFile(const std::string& path, WorkControl* control)
         throw FileError(FileErrorText::TooLarge);
 
     FileBytes result;
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (::GetFileInformationByHandle(file.get(), &information))
+        result.Stamp = stampFrom(information.ftLastWriteTime, information.nFileSizeHigh, information.nFileSizeLow);
     const auto total = static_cast<size_t>(size.QuadPart);
     if (control)
         control->Total = static_cast<int64_t>(total);
@@ -183,7 +213,7 @@ void CheckSaveTarget(const std::string& path)
         throw FileError(FileErrorText::AccessDenied);
 }
 
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control)
+FileStamp WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control)
 {
     const std::wstring target = finalPath(wide(path));
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
@@ -196,7 +226,7 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, Wor
         const DWORD error = ::GetLastError();
         if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) {
             writeInPlace(target, bytes);
-            return;
+            return StampOf(path);
         }
         throw FileError(TextForWindowsError(error));
     }
@@ -221,6 +251,9 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, Wor
         ::DeleteFileW(temp);
         throw;
     }
+    // ReplaceFile may keep the old file's identity and times, so the stamp
+    // is the name's once the new bytes have it.
+    return StampOf(path);
 }
 
 std::string LinkTarget(const std::string& path) { return path; }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "FileError.h"
+#include "FileIo.h"
 #include "WorkControl.h"
 
 #include <cerrno>
 #include <span>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -55,6 +57,11 @@ private:
 };
 
 [[noreturn]] void Fail(int err, const std::string& path);
+
+// The stamp of a file from its status.
+FileStamp StampFrom(const struct stat& st);
+// The stamp of an open file; a file that cannot be asked has none.
+FileStamp StampOfOpen(int fd);
 
 // Writes all of `bytes` at the descriptor's position. Throws FileError; a
 // write that makes no progress without an error is a full disk. With a

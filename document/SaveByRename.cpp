@@ -74,7 +74,8 @@ void copyAttributes([[maybe_unused]] const std::string& from, [[maybe_unused]] i
 {
 #ifdef __linux__
     const std::vector<std::string> wanted = attributeNames(::listxattr, from.c_str());
-    // A folder's default ACL may have given the new file attributes the old one lacks.
+    // A folder's default ACL may have given the new file attributes the old one
+    // lacks.
     for (const std::string& name : attributeNames(::listxattr, toPath.c_str()))
         if (std::find(wanted.begin(), wanted.end(), name) == wanted.end())
             Check(::fremovexattr(to, name.c_str()) == 0);
@@ -125,16 +126,20 @@ public:
         return name_.empty() ? "/proc/self/fd/" + std::to_string(file_.get()) : FolderOf(target_) + "/" + name_;
     }
 
-    // Flushes the file and renames it over the target.
-    void Replace()
+    // Flushes the file and renames it over the target; returns its stamp
+    // from before the rename.
+    FileStamp Replace()
     {
         Check(::fsync(file_.get()) == 0);
+        struct stat written { };
+        Check(::fstat(file_.get(), &written) == 0);
         if (name_.empty())
             giveName();
         Check(file_.close() == 0);
         Check(::renameat(dir_, name_.c_str(), dir_, ExtractFileName(target_).c_str()) == 0);
         name_.clear();
         SyncFolder(dir_);
+        return StampFrom(written);
     }
 
 private:
@@ -188,8 +193,8 @@ void copyInodeFlags([[maybe_unused]] const std::string& from, [[maybe_unused]] i
 
 } // namespace
 
-void ReplaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes,
-                     WorkControl* control)
+FileStamp ReplaceByRename(const std::string& target, const struct stat* old, std::span<const uint8_t> bytes,
+                          WorkControl* control)
 {
     FileHandle dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Check(static_cast<bool>(dir));
@@ -214,7 +219,7 @@ void ReplaceByRename(const std::string& target, const struct stat* old, std::spa
         copyAttributes(target, copy.fd(), copy.Path());
     // The last moment a stop leaves the old file as it was.
     CheckWork(control);
-    copy.Replace();
+    return copy.Replace();
 }
 
 } // namespace rastelo::posix

@@ -54,7 +54,7 @@ void reserveRoom(int fd, off_t oldSize, std::span<const uint8_t> bytes, const st
 
 } // namespace
 
-void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes, WorkControl* control)
+FileStamp WriteInPlace(const std::string& target, std::span<const uint8_t> bytes, WorkControl* control)
 {
     FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file)
@@ -74,6 +74,7 @@ void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes, Wor
         cutBack(file.get(), st.st_size);
         throw WorkCancelled{};
     }
+    FileStamp written;
     try {
         // No O_TRUNC: the old bytes are overwritten first and the tail cut
         // afterwards, so a full disk fails before the file is emptied. A
@@ -82,6 +83,7 @@ void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes, Wor
         WriteAll(file.get(), bytes, target, backup.Kept() ? control : nullptr);
         if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0)
             Fail(errno, target);
+        written = StampOfOpen(file.get());
     } catch (...) {
         backup.RestoreInto(file.get());
         throw;
@@ -89,6 +91,7 @@ void WriteInPlace(const std::string& target, std::span<const uint8_t> bytes, Wor
     if (file.close() != 0)
         Fail(errno, target); // the copy stays: the new bytes may not be whole
     backup.Discard();
+    return written;
 }
 
 } // namespace rastelo::posix

@@ -113,7 +113,7 @@ void CheckSaveTarget(const std::string& path)
     saveTarget(path, target, st);
 }
 
-void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control)
+FileStamp WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WorkControl* control)
 {
     std::string target;
     struct stat old {};
@@ -127,8 +127,7 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, Wor
 
     if (!exists || (old.st_nlink == 1 && !mayBeOpenElsewhere(target))) {
         try {
-            posix::ReplaceByRename(target, exists ? &old : nullptr, bytes, control);
-            return;
+            return posix::ReplaceByRename(target, exists ? &old : nullptr, bytes, control);
         } catch (const posix::SaveStep& step) {
             if (!stepsAside(step.err))
                 Fail(step.err, target);
@@ -137,9 +136,8 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, Wor
             control->Done = 0; // the bytes are written again, in place
     }
     if (exists)
-        posix::WriteInPlace(target, bytes, control);
-    else
-        posix::WriteNewFile(target, bytes, control);
+        return posix::WriteInPlace(target, bytes, control);
+    return posix::WriteNewFile(target, bytes, control);
 }
 
 } // namespace rastelo

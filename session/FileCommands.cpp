@@ -108,7 +108,7 @@ void FileCommands::Save()
         session_.Save(session_.OpenDialog1.FileName);
 }
 
-void FileCommands::saveBeside(const std::string& path)
+void FileCommands::saveBeside(const std::string& path, std::function<void()> written)
 {
     // A stroke under way is one step of the history before the bytes go.
     window_.EndDrag();
@@ -116,16 +116,20 @@ void FileCommands::saveBeside(const std::string& path)
         return;
     // No edit is taken while the worker reads these bytes.
     const std::span<const uint8_t> bytes = session_.Doc.Bytes();
+    auto stamp = std::make_shared<FileStamp>();
     session_.Work.Start(
-        QStringLiteral("Saving"), [path, bytes](WorkControl& control) { WriteWholeFile(path, bytes, &control); },
-        [this, path](const WorkOutcome& outcome) {
+        QStringLiteral("Saving"),
+        [path, bytes, stamp](WorkControl& control) { *stamp = WriteWholeFile(path, bytes, &control); },
+        [this, path, stamp, written = std::move(written)](const WorkOutcome& outcome) {
             if (outcome.Cancelled || outcome.Error) {
                 session_.SaveNotWritten(path);
                 if (outcome.Error)
                     window_.Guard([&] { std::rethrow_exception(outcome.Error); });
                 return;
             }
-            session_.SaveWritten(path);
+            session_.SaveWritten(path, *stamp);
+            if (written)
+                written();
         });
 }
 
@@ -255,13 +259,21 @@ void FileCommands::SaveAs()
     // What can never be saved into (a FIFO, a device, a link loop) is refused
     // before the name is taken, so Save still writes to the file it did.
     CheckSaveTarget(*chosen);
-    if (*chosen != session_.OpenDialog1.FileName)
-        session_.Outside.Settled(); // a change to the old file is no reason to ask about the new one
-    save.FileName = *chosen;
-    session_.OpenDialog1.FileName = *chosen;
-    // The caption names the file that Save writes to from now on.
-    emit session_.Renamed(*chosen);
-    Save();
+    // A save that fails, is declined or is stopped leaves everything on the
+    // old name: Save, the caption, the watch and the file's settings.
+    const std::string name = *chosen;
+    auto rename = [this, name] {
+        session_.SaveDialog1.FileName = name;
+        session_.OpenDialog1.FileName = name;
+        // The caption names the file that Save writes to from now on.
+        emit session_.Renamed(name);
+    };
+    if (session_.Doc.BufferSize > LongWorkBytes) {
+        saveBeside(name, rename);
+        return;
+    }
+    session_.Save(name);
+    rename();
 }
 
 } // namespace rastelo

@@ -3,6 +3,7 @@
 
 #include "FileSession.h"
 
+#include <functional>
 #include <string>
 
 namespace rastelo {
@@ -49,7 +50,9 @@ private:
     // before, which it takes again where a long open is stopped.
     void load(const std::string& previous);
     void openBeside(const std::string& path, const std::string& previous);
-    void saveBeside(const std::string& path);
+    // The save of a big file, its bytes written beside the window; `written`
+    // runs once they are.
+    void saveBeside(const std::string& path, std::function<void()> written = {});
     void reloadBeside(const std::string& path);
     void offerLeftoverCopies(const std::string& path);
     std::string changedOnDiskText() const;

@@ -23,20 +23,21 @@ void FileSession::Close()
 
 bool FileSession::Load(const std::string& path)
 {
-    Doc.Load(path);
+    const FileStamp read = Doc.Load(path);
     if (Doc.BufferSize == 0)
         return false;
-    Watch.Follow(path);
+    Watch.Follow(path, read);
     return true;
 }
 
 bool FileSession::Adopt(const std::string& path, FileBytes bytes)
 {
+    const FileStamp read = bytes.Stamp;
     Doc.Reset();
     Doc.Replace(std::move(bytes));
     if (Doc.BufferSize == 0)
         return false;
-    Watch.Follow(path);
+    Watch.Follow(path, read);
     return true;
 }
 
@@ -48,11 +49,12 @@ bool FileSession::TakeReloaded(const std::string& path, FileBytes bytes)
         Outside.ReloadWaiting();
         return false;
     }
+    const FileStamp read = bytes.Stamp;
     emit BytesChanging();
     Doc.Replace(std::move(bytes));
     History.Clear();
     Outside.Settled();
-    Watch.TakeAsKnown();
+    Watch.TakeAsKnown(read);
     emit FileReplaced(path);
     return true;
 }
@@ -61,13 +63,14 @@ void FileSession::Save(const std::string& path)
 {
     if (!BeginSave(path))
         return;
+    FileStamp written;
     try {
-        Doc.Save(path);
+        written = Doc.Save(path);
     } catch (...) {
         SaveNotWritten(path);
         throw;
     }
-    SaveWritten(path);
+    SaveWritten(path, written);
 }
 
 bool FileSession::BeginSave(const std::string& path)
@@ -76,15 +79,19 @@ bool FileSession::BeginSave(const std::string& path)
         return false;
     if (!MaySave(window_.Boxes(), path, Watch, Outside))
         throw CommandCancelled();
-    Outside.Settled();
+    // A save under another name leaves what was said about this file as it
+    // is until it has succeeded.
+    if (Watch.Path() == path)
+        Outside.Settled();
     return true;
 }
 
-void FileSession::SaveWritten(const std::string& path)
+void FileSession::SaveWritten(const std::string& path, const FileStamp& written)
 {
     Doc.Modified = false;
+    Outside.Settled();
     History.MarkSaved();
-    Watch.Follow(path);
+    Watch.Follow(path, written);
 }
 
 void FileSession::SaveNotWritten(const std::string& path)
@@ -100,6 +107,7 @@ void FileSession::Undo()
     if (!Editable())
         return;
     emit BytesChanging();
+    Outside.Edited();
     History.Undo();
 }
 
@@ -108,12 +116,14 @@ void FileSession::Redo()
     if (!Editable())
         return;
     emit BytesChanging();
+    Outside.Edited();
     History.Redo();
 }
 
 void FileSession::BeginStroke()
 {
     emit BytesChanging();
+    Outside.Edited();
     emit PaintingStarted();
     History.BeginStroke();
 }
@@ -131,6 +141,7 @@ void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<vo
     if (!Editable())
         return;
     emit BytesChanging();
+    Outside.Edited();
     ApplyChanges(Doc.Bytes(), changes, false);
     History.RecordStep(changes, std::move(restored));
     emit BytesChanged(changes);

@@ -78,7 +78,7 @@ public:
     // they say no), then after the bytes were written, or after the writing
     // failed or was stopped (the file then as it was, the edits kept).
     bool BeginSave(const std::string& path);
-    void SaveWritten(const std::string& path);
+    void SaveWritten(const std::string& path, const FileStamp& written);
     void SaveNotWritten(const std::string& path);
 
     void Undo();

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Open, Save, Save as, closing and the save question, with what is on disk
 // checked after every answer.
+#include "ColourCommands.h"
 #include "QtDialogs.h"
 #include "WindowFixture.h"
 
 #include <filesystem>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,22 +161,28 @@ TEST_F(FileMenu, ClosingWithoutEditsAsksNothing)
 
 TEST_F(FileMenu, AFailedSaveEndsTheCommandThatAskedForIt)
 {
-    StartEdited();
+    std::filesystem::create_directory(Dir.File("work"));
+    StartWith(CountingBytes(300), 310, "work/rom.bin");
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
     const std::string nowhere = Dir.File("gone/rom.bin");
     Dialogs.SaveNames = {nowhere};
     Form->Saveas1->trigger();
     EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Invalid filename."});
-    EXPECT_EQ(Form->OpenDialog1.FileName, nowhere) << "a following Save writes there";
+    EXPECT_EQ(Form->OpenDialog1.FileName, Path) << "a failed Save as leaves Save writing to the file loaded";
 
+    // The file's folder goes: Save fails as well.
+    std::filesystem::remove_all(Dir.File("work"));
     Dialogs.Answers = {Answer::Yes, Answer::Yes};
     Form->close();
+    EXPECT_EQ(Dialogs.Questions.front(), Question(Path));
     EXPECT_TRUE(Form->isVisible()) << "the window stays open";
     EXPECT_TRUE(Form->Doc.Modified);
     EXPECT_EQ(Form->Doc.Buffer[0], 0x80);
     Form->Open2->trigger();
     EXPECT_TRUE(Dialogs.OpenDefaults.empty()) << "Open shows no dialog";
     EXPECT_EQ(Dialogs.Errors.size(), 3u);
-    EXPECT_EQ(ReadBytes(Path), CountingBytes(300));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("work")));
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST_F(FileMenu, SaveAsOntoWhatIsNoFileKeepsNameBytesAndEdits)
@@ -354,6 +365,128 @@ TEST_F(FileMenu, AResetRepaintsAtOnce)
     QTest::qWait(100);
     EXPECT_EQ(counter.Painted, QRegion(Form->Client->rect())) << "the old grid stays on screen";
     Form->Client->removeEventFilter(&counter);
+}
+
+// A folder of the test's own made read-only by a bind mount, which stops
+// root as well as anyone else from saving into it.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& path) : path_(path)
+    {
+        std::filesystem::create_directory(path_);
+        if (::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            why_ = std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        if (::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            why_ = std::strerror(errno);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Ready() const { return mounted_ && why_.empty(); }
+    const std::string& Why() const { return why_; }
+
+private:
+    std::string path_;
+    std::string why_;
+    bool mounted_ = false;
+};
+
+// A Save as that fails leaves everything on the file loaded: the name Save
+// writes to, the caption, the watch and the file's settings.
+TEST_F(FileMenu, AFailedSaveAsKeepsEverythingOnTheOldName)
+{
+    StartEdited();
+    const ReadOnlyFolder folder(Dir.File("readonly"));
+    if (!folder.Ready())
+        GTEST_SKIP() << "cannot mount a read-only folder here (needs root): " << folder.Why();
+    Form->Columnascolours1->trigger(); // something the settings keep for this file
+    const std::string copy = Dir.File("readonly/copy.bin");
+    Dialogs.SaveNames = {copy};
+    Form->Saveas1->trigger();
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"File access denied."});
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
+    EXPECT_EQ(Form->OpenDialog1.FileName, Path);
+    EXPECT_FALSE(QSettings().contains(FileSettingsKey("columncolours", copy))) << "no settings for a file not saved";
+    EXPECT_TRUE(Form->Doc.Modified);
+
+    // Another program rewrites the file loaded: the question names it, and Yes loads it.
+    const std::string theirs = Dir.Write("theirs.tmp", std::vector<uint8_t>(300, 0x44));
+    std::filesystem::rename(theirs, Path);
+    Dialogs.Answers = {Answer::Yes};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Dialogs.Questions.empty(); }, 5000));
+    EXPECT_EQ(Dialogs.Questions,
+              std::vector<std::string>{"Rastelo|rom.bin has changed on disk. Reload it and lose your changes?"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Bytes() == std::vector<uint8_t>(300, 0x44); }, 5000));
+    EXPECT_EQ(Dialogs.Errors.size(), 1u);
+
+    // And Save writes the file loaded (the column painted again, not as colours).
+    Form->Columnascolours1->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(Path)[0], 0xC4);
+    EXPECT_FALSE(Form->Doc.Modified);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// Declined, the save under the new name is no save either.
+TEST_F(FileMenu, ASaveAsDeclinedAtTheReadOnlyQuestionKeepsTheOldName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root is asked before writing a read-only file; anyone else gets the save's error";
+    StartEdited();
+    const std::string copy = Dir.Write("copy.bin", std::vector<uint8_t>(10, 0));
+    ::chmod(copy.c_str(), 0444);
+    Dialogs.SaveNames = {copy};
+    Dialogs.Answers = {Answer::No};
+    Form->Saveas1->trigger();
+    EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Rastelo|copy.bin is read-only. Save anyway?"});
+    EXPECT_EQ(ReadBytes(copy), std::vector<uint8_t>(10, 0));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin"));
+    EXPECT_EQ(Form->OpenDialog1.FileName, Path);
+}
+
+// Two files whose names differ only in bytes that are no text keep settings
+// of their own; a name that is text keeps the key it always had.
+TEST_F(FileMenu, EachFileKeepsItsOwnSettingsAlsoUnderANameThatIsNoText)
+{
+    const auto key = [](const std::string& path) { return FileSettingsKey("columncolours", path).toStdString(); };
+    const std::string first = Dir.Write("a\xff.bin", CountingBytes(300));
+    const std::string second = Dir.Write("a\xfe.bin", CountingBytes(300));
+    EXPECT_NE(key(first), key(second));
+    const std::string link = Dir.File("link.bin");
+    ASSERT_EQ(::symlink(first.c_str(), link.c_str()), 0);
+    EXPECT_EQ(key(link), key(first)) << "every name of a file";
+
+    const std::string text = Dir.Write("sprites \xc3\xa4.bin", CountingBytes(300));
+    char* real = ::realpath(text.c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    std::string hex;
+    for (const char* at = real; *at; ++at) {
+        static constexpr char digits[] = "0123456789abcdef";
+        hex += digits[static_cast<uint8_t>(*at) >> 4];
+        hex += digits[static_cast<uint8_t>(*at) & 15];
+    }
+    std::free(real);
+    EXPECT_EQ(key(text), "columncolours/" + hex);
+
+    // In the window: the first file's columns as colours stay the first file's.
+    Start({"rastelo", first});
+    Form->Columnascolours1->trigger();
+    ASSERT_TRUE(Form->InColour().Current().Columns[0].AsColours);
+    Form.reset();
+    Start({"rastelo", second});
+    EXPECT_FALSE(Form->InColour().Current().Columns[0].AsColours) << "the other file's setting";
+    Form.reset();
+    Start({"rastelo", first});
+    EXPECT_TRUE(Form->InColour().Current().Columns[0].AsColours);
 }
 
 } // namespace

@@ -5,10 +5,17 @@
 #include "FileWatch.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -255,6 +262,205 @@ TEST_F(FileWatching, YesToReloadWaitsForAnEmptiedFileToBeWritten)
 
     RewriteInPlace(Filled(1024, 0x13));
     EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(1024, 0x13); })) << "the file is still followed";
+}
+
+// An edit made while a reload waits for the writer of an emptied file is an
+// unsaved edit like any other: the bytes the writer then writes are asked
+// about, never loaded over it. The wait came from a reload without edits, or
+// from a Yes to reloading over edits; the edit is a stroke, a paste, an undo
+// or a redo.
+TEST_F(FileWatching, AnEditWhileAReloadWaitsIsAskedAbout)
+{
+    const auto paint = [this](int j) {
+        return [this, j] { QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, j, 0)); };
+    };
+    const std::function<void()> save = [this] { Key(Qt::Key_S, Qt::ControlModifier); };
+    const std::function<void()> undo = [this] { Form->Undo1->trigger(); };
+    const std::function<void()> redo = [this] { Form->Redo1->trigger(); };
+    const std::function<void()> paste = [this] {
+        QGuiApplication::clipboard()->setText(QStringLiteral("$FF"));
+        Key(Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* Name;
+        bool AnsweredYes; // the wait began with a Yes to reloading over edits
+        std::vector<std::function<void()>> Before;
+        std::function<void()> Edit;
+    };
+    const std::vector<Case> cases = {
+        {"a stroke", false, {}, paint(0)},
+        {"a paste", false, {}, paste},
+        {"an undo", false, {paint(0), save}, undo},
+        {"a redo", false, {paint(0), save, undo, save}, redo},
+        {"a stroke after Yes", true, {paint(1)}, paint(0)},
+        {"a paste after Yes", true, {paint(1)}, paste},
+        {"an undo after Yes", true, {paint(0), paint(1), save, undo}, undo},
+        {"a redo after Yes", true, {paint(0), paint(1), save, undo, undo}, redo},
+    };
+    for (const Case& c : cases) {
+        Form.reset();
+        Dialogs.Questions.clear();
+        Dialogs.Errors.clear();
+        StartWith(Filled(300, 0));
+        for (const auto& step : c.Before)
+            step();
+        ASSERT_EQ(Form->Doc.Modified, c.AnsweredYes) << c.Name;
+        Dialogs.Answers = c.AnsweredYes ? std::deque<Answer>{Answer::Yes, Answer::No} : std::deque<Answer>{Answer::No};
+        const size_t askedBefore = c.AnsweredYes ? 1 : 0;
+
+        RewriteInPlace({}); // the writer has begun
+        if (c.AnsweredYes) {
+            ASSERT_TRUE(Eventually([&] { return Dialogs.Questions.size() == 1; })) << c.Name;
+        } else {
+            Settle();
+        }
+        ASSERT_EQ(Form->Doc.BufferSize, 300) << c.Name << ": nothing to reload yet";
+        c.Edit();
+        ASSERT_TRUE(Form->Doc.Modified) << c.Name;
+        const auto edited = Bytes();
+
+        RewriteInPlace(Filled(300, 0x55)); // and finishes
+        EXPECT_TRUE(Eventually([&] { return Dialogs.Questions.size() == askedBefore + 1; })) << c.Name;
+        if (Dialogs.Questions.size() == askedBefore + 1) {
+            EXPECT_EQ(Dialogs.Questions.back(), "Rastelo|rom.bin has changed on disk. Reload it and lose your changes?")
+                << c.Name;
+        }
+        Settle();
+        EXPECT_EQ(Bytes(), edited) << c.Name << ": No keeps the edit";
+        EXPECT_TRUE(Form->Doc.Modified) << c.Name;
+        EXPECT_TRUE(Dialogs.Errors.empty()) << c.Name;
+    }
+}
+
+// A second process that waits, through inotify on the file's folder, for one
+// event on the file's name and then at once renames `replacement` over it:
+// a build writing its output right after our save or read. Started before
+// the window acts; Finish() waits for it and tells whether it renamed.
+class RacingWriter {
+public:
+    RacingWriter(const std::string& folder, const std::string& name, uint32_t event, const std::string& replacement)
+        : name_(name), from_(replacement), to_(folder + "/" + name)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::_exit(race(folder, event, ready[1]));
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        started_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~RacingWriter() { Finish(); }
+    RacingWriter(const RacingWriter&) = delete;
+    RacingWriter& operator=(const RacingWriter&) = delete;
+
+    bool Started() const { return started_; }
+    bool Finish()
+    {
+        if (pid_ <= 0)
+            return false;
+        // The window goes on handling its events meanwhile: a reload it
+        // makes may be what the other program waits for.
+        int status = 0;
+        if (!QTest::qWaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15000)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    // Only calls that are safe after a fork in a process with threads.
+    int race(const std::string& folder, uint32_t event, int ready) const
+    {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), event) < 0)
+            return 3;
+        if (::write(ready, "r", 1) != 1)
+            return 3;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd wait{watch, POLLIN, 0};
+            if (::poll(&wait, 1, 10000) <= 0)
+                return 2; // the event never came
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* seen = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + seen->len);
+                if ((seen->mask & event) && seen->len && std::strcmp(seen->name, name_.c_str()) == 0)
+                    return ::rename(from_.c_str(), to_.c_str()) == 0 ? 0 : 1;
+            }
+        }
+    }
+
+    std::string name_, from_, to_;
+    pid_t pid_ = -1;
+    bool started_ = false;
+};
+
+// Another program renames its bytes into place right after our save wrote
+// the file (by a new file renamed into place, or in place), or right after a
+// reload read it. The window must see the change and show what is on disk,
+// however the race falls; a few tries give it every chance to fall badly.
+TEST_F(FileWatching, BytesThatLandRightAfterOurSaveOrReadAreAChange)
+{
+    struct Case {
+        const char* Name;
+        uint32_t Event; // what wakes the other program
+        bool InPlace;   // a second link makes the save write in place
+        bool Reload;    // the race is with a reload, not a save
+    };
+    for (const Case& c : {Case{"save by rename", IN_MOVED_TO, false, false},
+                          Case{"save in place", IN_CLOSE_WRITE, true, false},
+                          Case{"reload", IN_CLOSE_NOWRITE, false, true}}) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            Form.reset();
+            std::filesystem::remove(Dir.File("alias.bin"));
+            StartWith(Filled(4096, 0));
+            if (c.InPlace)
+                std::filesystem::create_hard_link(Path, Dir.File("alias.bin"));
+            const auto theirs = Filled(2048, static_cast<uint8_t>(0x20 + attempt));
+            Dir.Write("theirs.tmp", theirs);
+            RacingWriter writer(Dir.Path().string(), "rom.bin", c.Event, Dir.File("theirs.tmp"));
+            ASSERT_TRUE(writer.Started()) << c.Name;
+            if (c.Reload) {
+                ReplaceByRename(Filled(4096, 0x11)); // the window reloads this, and the writer follows
+            } else {
+                QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+                Form->Save1->trigger();
+                ASSERT_TRUE(Dialogs.Errors.empty()) << c.Name;
+            }
+            ASSERT_TRUE(writer.Finish()) << c.Name << ": the other program renamed nothing";
+            ASSERT_EQ(ReadBytes(Path), theirs) << c.Name;
+            EXPECT_TRUE(Eventually([&] { return Bytes() == theirs; }))
+                << c.Name << ", try " << attempt << ": the window holds " << Bytes().size() << " bytes";
+            EXPECT_FALSE(Form->Doc.Modified) << c.Name;
+            EXPECT_TRUE(Dialogs.Questions.empty()) << c.Name;
+            EXPECT_EQ(ReadBytes(Path), theirs) << c.Name << ": nothing written over them";
+        }
+    }
+}
+
+// A name that is no text (the system's bytes, not UTF-8) is followed by its
+// bytes: a rewrite in place and a new file renamed into place both reload.
+TEST_F(FileWatching, AFileWhoseNameIsNoTextIsFollowed)
+{
+    for (const char* name : {"a\xff.bin", "a\xfe.bin"}) {
+        Form.reset();
+        StartWith(CountingBytes(300), 310, name);
+        RewriteInPlace(Filled(300, 0x31));
+        EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, 0x31); })) << "in place";
+        ReplaceByRename(Filled(300, 0x32));
+        EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, 0x32); })) << "renamed into place";
+        RewriteInPlace(Filled(300, 0x33));
+        EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(300, 0x33); })) << "in place, after the rename";
+        EXPECT_TRUE(Dialogs.Questions.empty());
+    }
 }
 
 TEST_F(FileWatching, AChangeOfPermissionsIsNoChangeOfBytes)

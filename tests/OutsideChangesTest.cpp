@@ -42,5 +42,35 @@ TEST(OutsideChanges, UnsavedEditsAreAskedAboutOnceUntilSettled)
     EXPECT_EQ(changes.Changed(true, true), Step::AskThenReload) << "a new change asks anew";
 }
 
+// A reload that found the file empty waits for its writer and then reloads
+// without asking; an edit in between makes the next change ask.
+TEST(OutsideChanges, AnEditWhileAReloadWaitsMakesTheNextChangeAsk)
+{
+    for (const bool answeredYes : { false, true }) {
+        OutsideChanges changes;
+        if (answeredYes) {
+            ASSERT_EQ(changes.Changed(true, true), Step::AskThenReload);
+        }
+        changes.ReloadWaiting();
+        OutsideChanges untouched = changes;
+        EXPECT_EQ(untouched.Changed(true, true), Step::Reload) << answeredYes << ": the writer finished, no edit since";
+
+        changes.Edited();
+        EXPECT_EQ(changes.Changed(true, true), Step::AskThenReload) << answeredYes;
+        EXPECT_TRUE(changes.AskBeforeSave()) << answeredYes << ": kept edits make a save ask";
+        EXPECT_EQ(changes.Changed(true, true), Step::Nothing) << answeredYes << ": asked once";
+    }
+}
+
+TEST(OutsideChanges, AnEditWithNoReloadWaitingChangesNothing)
+{
+    OutsideChanges changes;
+    ASSERT_EQ(changes.Changed(true, true),
+        Step::AskThenReload); // No: the edits are kept
+    changes.Edited();
+    EXPECT_EQ(changes.Changed(true, true), Step::Nothing) << "asked once already";
+    EXPECT_TRUE(changes.AskBeforeSave());
+}
+
 } // namespace
 } // namespace rastelo

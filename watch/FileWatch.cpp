@@ -2,81 +2,54 @@
 #include "FileWatch.h"
 
 #include "FileIo.h"
-#include "QtPath.h"
-
-#include <QFileInfo>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace rastelo {
-
-FileStamp StampOf(const std::string& path)
-{
-    FileStamp stamp;
-#ifdef _WIN32
-    const QFileInfo info(QtPath(path));
-    if (!info.exists())
-        return stamp;
-    stamp.Exists = true;
-    stamp.Size = info.size();
-    stamp.Modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-#else
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return stamp;
-    stamp.Exists = true;
-    stamp.Device = st.st_dev;
-    stamp.Inode = st.st_ino;
-    stamp.Size = st.st_size;
-    stamp.Modified = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.Changed = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
-#endif
-    return stamp;
-}
-
-bool OtherContent(const FileStamp& before, const FileStamp& now)
-{
-    return before.Exists != now.Exists || before.Device != now.Device || before.Inode != now.Inode
-        || before.Size != now.Size || before.Modified != now.Modified;
-}
 
 FileWatch::FileWatch(QObject* parent) : QObject(parent)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &FileWatch::settled);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &FileWatch::somethingMoved);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &FileWatch::somethingMoved);
+    connect(&watcher_, &PathWatcher::Changed, this, &FileWatch::somethingMoved);
 }
 
-void FileWatch::Follow(const std::string& path)
+void FileWatch::Follow(const std::string& path, const FileStamp& known)
 {
     Stop();
     path_ = path;
-    known_ = StampOf(path_);
+    known_ = known;
     watchPaths();
+    reportIfOther();
 }
 
 void FileWatch::Stop()
 {
     settle_.stop();
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
+    watcher_.Clear();
     path_.clear();
     watchedFile_.clear();
     watchedStamp_ = {};
 }
 
-void FileWatch::TakeAsKnown()
+void FileWatch::TakeAsKnown(const FileStamp& known)
 {
     if (path_.empty())
         return;
-    known_ = StampOf(path_);
+    known_ = known;
     watchPaths();
+    reportIfOther();
+}
+
+void FileWatch::TakeAsKnown() { TakeAsKnown(StampOf(path_)); }
+
+void FileWatch::reportIfOther()
+{
+    // Another program may have put its bytes in place between our read or
+    // write and now: its events may have come before `known_` was ours, or
+    // before the watch was there to see them.
+    const FileStamp now = StampOf(path_);
+    if (now.Exists && OtherContent(known_, now))
+        settle_.start();
 }
 
 bool FileWatch::ChangedSinceKnown() const
@@ -95,20 +68,19 @@ void FileWatch::watchPaths()
     const std::string target = LinkTarget(path_);
     const FileStamp now = StampOf(target);
     const bool moved = target != watchedFile_ || now.Device != watchedStamp_.Device || now.Inode != watchedStamp_.Inode;
-    if (moved && !watchedFile_.empty() && watcher_.files().contains(QtPath(watchedFile_)))
-        watcher_.removePath(QtPath(watchedFile_));
-    if (now.Exists && (moved || !watcher_.files().contains(QtPath(target)))) {
-        watcher_.addPath(QtPath(target));
+    if (moved && !watchedFile_.empty())
+        watcher_.Remove(watchedFile_);
+    if (now.Exists && (moved || !watcher_.Watches(target))) {
+        watcher_.AddFile(target);
         watchedFile_ = target;
         watchedStamp_ = now;
     }
     // The folders too: a file renamed into place, or removed and written
     // anew, is a new file; the link's folder, where the link may be changed.
     for (const std::string& path : {path_, target}) {
-        const std::string folder = FolderOf(path);
-        const QString dir = QtPath(folder.empty() ? std::string(".") : folder);
-        if (!watcher_.directories().contains(dir) && QFileInfo(dir).isDir())
-            watcher_.addPath(dir);
+        const std::string folder = FolderOf(path).empty() ? std::string(".") : FolderOf(path);
+        if (!watcher_.Watches(folder))
+            watcher_.AddFolder(folder);
     }
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QFileSystemWatcher>
+#include "FileIo.h"
+#include "PathWatcher.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -10,20 +12,6 @@
 #include <string>
 
 namespace rastelo {
-
-// What a file on disk is at one moment: enough to tell that someone wrote
-// it, replaced it or removed it.
-struct FileStamp {
-    bool Exists = false;
-    uint64_t Device = 0, Inode = 0;
-    int64_t Size = 0, Modified = 0, Changed = 0; // times in nanoseconds
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-FileStamp StampOf(const std::string& path);
-// True when `now` holds other bytes than `before` may: another file, another
-// size or another modification time. A change of permissions, owner or links
-// alone moves only the change time and is none.
-bool OtherContent(const FileStamp& before, const FileStamp& now);
 
 // Follows the loaded file on disk and reports when another program has
 // changed it: written it, or written a new file and renamed it into place.
@@ -37,9 +25,13 @@ class FileWatch : public QObject {
 public:
     explicit FileWatch(QObject* parent = nullptr);
 
-    // Follows `path` (the system's bytes), taking what is there now as known.
-    void Follow(const std::string& path);
+    // Follows `path` (the system's bytes), taking `known` as what the window
+    // holds: the stamp of the file it read or wrote, taken from that file.
+    // Whatever the name leads to now, if it is not that, is reported.
+    void Follow(const std::string& path, const FileStamp& known);
     void Stop();
+    // The file was read or written anew as `known`.
+    void TakeAsKnown(const FileStamp& known);
     // What is on disk now came from us, finished or not.
     void TakeAsKnown();
     const std::string& Path() const { return path_; }
@@ -58,8 +50,9 @@ private:
     void somethingMoved();
     void settled();
     void watchPaths();
+    void reportIfOther();
 
-    QFileSystemWatcher watcher_;
+    PathWatcher watcher_;
     QTimer settle_;
     std::string path_; // as the user opened it, perhaps through links
     FileStamp known_;

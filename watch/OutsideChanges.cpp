@@ -15,6 +15,14 @@ OutsideChanges::Step OutsideChanges::Changed(bool loaded, bool modified)
     return Step::AskThenReload;
 }
 
+void OutsideChanges::Edited()
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    kept_ = false;
+}
+
 std::string OutsideChanges::ReloadQuestion(const std::string& name)
 {
     return name + " has changed on disk. Reload it and lose your changes?";

@@ -20,6 +20,10 @@ public:
     // A reload found the file empty, most likely while its writer is still at
     // work: the next change reloads, without asking again.
     void ReloadWaiting() { waiting_ = true; }
+    // The bytes were edited (a stroke, a command, undo or redo). Edits made
+    // while a reload waits are new: the next change asks about them, also
+    // after a Yes to a reload that found the file empty.
+    void Edited();
     // The bytes agree with a file again: reloaded, saved, or another file.
     void Settled()
     {

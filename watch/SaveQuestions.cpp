@@ -14,8 +14,11 @@ bool MaySave(Dialogs& dialogs, const std::string& path, const FileWatch& watch, 
     if (WritableOnlyByPrivilege(path)
         && dialogs.AskYesNo("Rastelo", OutsideChanges::ReadOnlyQuestion(name)) != Answer::Yes)
         return false;
-    const bool changedUnseen = watch.Path() == path && watch.ChangedSinceKnown();
-    return !(outside.AskBeforeSave() || changedUnseen)
+    // What was kept over a change, or not yet seen, is about the followed
+    // file; a save under another name writes over neither.
+    const bool followed = watch.Path() == path;
+    const bool changedUnseen = followed && watch.ChangedSinceKnown();
+    return !((followed && outside.AskBeforeSave()) || changedUnseen)
         || dialogs.AskYesNo("Rastelo", OutsideChanges::SaveQuestion(name)) == Answer::Yes;
 }
 
