@@ -54,10 +54,11 @@ BENCHMARK(BM_FromCharsPasteText)->Unit(benchmark::kMillisecond);
 // step, one repaint.
 void paste(FullScreenGrid& grid, EditHistory& history)
 {
-    const ByteTextRead read = ReadByteText(PasteText());
-    const BlockResult result = PasteBytes(grid.Doc.Bytes(), 0, *read.Bytes, false, grid.Doc.AddressFormat);
-    ApplyChanges(grid.Doc.Bytes(), result.Changes, false);
-    history.RecordStep(result.Changes);
+    ByteTextRead read = ReadByteText(PasteText());
+    const BlockResult result = PasteBytes(grid.Doc.Bytes(), 0, std::move(*read.Bytes), false, grid.Doc.AddressFormat);
+    SpanStep step = TakeOldBytes(grid.Doc.Bytes(), result);
+    step.Rule(step.Before.Bytes(), step.In(grid.Doc.Bytes()), 0, result.Length);
+    history.RecordSpan(std::move(step));
     grid.Repaint();
 }
 
@@ -65,7 +66,7 @@ void BM_PasteOneMiBOfSourceText(benchmark::State& state)
 {
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
-    history.Restored = [&](std::span<const ByteChange>) { grid.Repaint(); };
+    history.Restored = [&](const ChangedBytes&) { grid.Repaint(); };
     for (auto _ : state) {
         paste(grid, history);
         state.PauseTiming();
@@ -79,7 +80,7 @@ void BM_UndoPasteThenRepaint(benchmark::State& state)
 {
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
-    history.Restored = [&](std::span<const ByteChange>) { grid.Repaint(); };
+    history.Restored = [&](const ChangedBytes&) { grid.Repaint(); };
     paste(grid, history);
     bool undo = true;
     for (auto _ : state) {

@@ -12,6 +12,7 @@ FileSession::FileSession(SessionWindow& window) : window_(window) {}
 
 void FileSession::Close()
 {
+    settleHeld(false);
     emit BytesChanging();
     History.Clear();
     Watch.Stop();
@@ -37,6 +38,7 @@ bool FileSession::Reload(const std::string& path)
         Outside.ReloadWaiting();
         return false;
     }
+    settleHeld(false);
     emit BytesChanging();
     Doc.Replace(std::move(bytes));
     History.Clear();
@@ -50,6 +52,7 @@ void FileSession::Save(const std::string& path)
 {
     if (Doc.BufferSize == 0)
         return;
+    settleHeld(true);
     if (!MaySave(window_.Boxes(), path, Watch, Outside))
         throw CommandCancelled();
     Outside.Settled();
@@ -68,18 +71,24 @@ void FileSession::Save(const std::string& path)
 
 void FileSession::Undo()
 {
+    if (EditsHeld())
+        return;
     emit BytesChanging();
     History.Undo();
 }
 
 void FileSession::Redo()
 {
+    if (EditsHeld())
+        return;
     emit BytesChanging();
     History.Redo();
 }
 
 void FileSession::BeginStroke()
 {
+    if (EditsHeld())
+        return;
     emit BytesChanging();
     emit PaintingStarted();
     History.BeginStroke();
@@ -95,10 +104,40 @@ void FileSession::Record(int32_t offset, uint8_t before, uint8_t after)
 
 void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored)
 {
+    if (EditsHeld())
+        return;
     emit BytesChanging();
     ApplyChanges(Doc.Bytes(), changes, false);
     History.RecordStep(changes, std::move(restored));
-    emit BytesChanged(changes);
+    emit BytesChanged(ChangedBytes(changes));
+}
+
+void FileSession::Apply(SpanStep step, std::function<void(bool undone)> restored, bool written)
+{
+    if (!written) {
+        if (EditsHeld())
+            return;
+        emit BytesChanging();
+        step.Rule(step.Before.Bytes(), step.In(Doc.Bytes()), 0, step.Before.Size());
+    }
+    const ChangedBytes changed(step.Low, step.High());
+    History.RecordSpan(std::move(step), std::move(restored));
+    emit BytesChanged(changed);
+}
+
+void FileSession::HoldEdits(std::function<void(bool finish)> settle)
+{
+    History.EndStroke();
+    emit BytesChanging();
+    settle_ = std::move(settle);
+}
+
+void FileSession::settleHeld(bool finish)
+{
+    // The command's settling releases the hold.
+    if (const auto settle = settle_)
+        settle(finish);
+    settle_ = nullptr;
 }
 
 } // namespace rastelo

@@ -101,19 +101,25 @@ TEST(BlockCommands, EachActsAsTheUserSeesIt)
     for (const Case& c : cases) {
         const BlockResult result = ApplyBlockCommand(bytes, block, c.command, c.view);
         ASSERT_TRUE(result.Refusal.empty()) << c.name;
-        std::vector<uint8_t> after = bytes;
-        for (const ByteChange& change : result.Changes) {
-            EXPECT_EQ(change.Before, bytes[static_cast<size_t>(change.Offset)]) << c.name;
-            EXPECT_NE(change.Before, change.After) << c.name << ": only bytes that change";
-            after[static_cast<size_t>(change.Offset)] = change.After;
-        }
-        EXPECT_EQ(after, c.after) << c.name;
+        EXPECT_EQ(BytesAfter(bytes, result), c.after) << c.name;
         EXPECT_EQ(result.Selection, c.selection) << c.name;
+        // The step keeps the span's old bytes once, and its rule gives the
+        // same bytes a byte at a time, as a command beside the window writes
+        // them a chunk at a time.
+        const SpanStep step = TakeOldBytes(bytes, result);
+        EXPECT_EQ(std::vector<uint8_t>(step.Before.Bytes().begin(), step.Before.Bytes().end()),
+                  std::vector<uint8_t>(bytes.begin() + step.Low, bytes.begin() + step.High() + 1))
+            << c.name;
+        std::vector<uint8_t> chunked = bytes;
+        for (size_t at = 0; at < result.Length; ++at)
+            step.Rule(step.Before.Bytes(), step.In(chunked), at, at + 1);
+        EXPECT_EQ(chunked, c.after) << c.name << ": a byte at a time";
     }
     // At either end the rows cannot move on, and nothing changes.
     const BlockResult top = ApplyBlockCommand(bytes, {0, 1}, BlockCommand::MoveUp, {});
     EXPECT_EQ(top.Refusal, "The rows cannot move past the start of the file.");
-    EXPECT_TRUE(top.Changes.empty());
+    EXPECT_EQ(top.Length, 0u);
+    EXPECT_EQ(BytesAfter(bytes, top), bytes);
     const BlockResult bottom = ApplyBlockCommand(bytes, {3, 4}, BlockCommand::MoveUp, {true, false});
     EXPECT_EQ(bottom.Refusal, "The rows cannot move past the end of the file.");
 }
@@ -123,15 +129,19 @@ TEST(BlockCommands, PasteRunsTheWayTheRowsRunAndFitsOrSaysWhy)
     const std::vector<uint8_t> bytes(0x1000, 0);
     const BlockResult ascend = PasteBytes(bytes, 0x10, {1, 2, 3}, false, "%4.4x");
     EXPECT_EQ(ascend.Selection, (RowBlock{0x10, 0x12}));
-    ASSERT_EQ(ascend.Changes.size(), 3u);
-    EXPECT_EQ(ascend.Changes[0].Offset, 0x10);
-    EXPECT_EQ(ascend.Changes[0].After, 1);
+    std::vector<uint8_t> expected = bytes;
+    expected[0x10] = 1;
+    expected[0x11] = 2;
+    expected[0x12] = 3;
+    EXPECT_EQ(BytesAfter(bytes, ascend), expected);
     // In Descend the first byte goes to the row showing 0x10, the next above it in the file.
     const BlockResult descend = PasteBytes(bytes, 0x10, {1, 2, 3}, true, "%4.4x");
     EXPECT_EQ(descend.Selection, (RowBlock{0x0E, 0x10}));
-    EXPECT_EQ(descend.Changes[2].Offset, 0x10);
-    EXPECT_EQ(descend.Changes[2].After, 1);
-    EXPECT_EQ(descend.Changes[0].After, 3);
+    expected = bytes;
+    expected[0x10] = 1;
+    expected[0x0F] = 2;
+    expected[0x0E] = 3;
+    EXPECT_EQ(BytesAfter(bytes, descend), expected);
 
     const std::vector<uint8_t> forty(40, 0xAA);
     EXPECT_EQ(PasteBytes(bytes, 0xFF4, forty, false, "%4.4x").Refusal,
