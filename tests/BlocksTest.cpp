@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace rastelo {
 namespace {
 
@@ -65,12 +71,73 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
         if (c.error.empty()) {
             ASSERT_TRUE(read.Bytes) << c.name << ": " << read.Error;
             EXPECT_EQ(*read.Bytes, c.bytes) << c.name;
+            // Read up to a limit, the same bytes when they fit it, and a stop
+            // as soon as they do not.
+            const ByteTextRead exact = ReadByteText(c.text, c.bytes.size());
+            ASSERT_TRUE(exact.Bytes) << c.name;
+            EXPECT_EQ(*exact.Bytes, c.bytes) << c.name;
+            const ByteTextRead over = ReadByteText(c.text, c.bytes.size() - 1);
+            EXPECT_TRUE(over.Over && !over.Bytes) << c.name;
+            EXPECT_EQ(CountByteText(c.text), c.bytes.size()) << c.name;
+            EXPECT_LE(c.bytes.size(), MostBytesIn(c.text)) << c.name;
         } else {
             EXPECT_FALSE(read.Bytes) << c.name;
             EXPECT_EQ(read.Error, c.error) << c.name;
         }
     }
     EXPECT_EQ(HexDumpText({0x18, 0x3C, 0x7E}), "18 3C 7E");
+}
+
+TEST(ByteText, TheMostBytesATextCanHoldBoundEveryForm)
+{
+    // The densest forms: one-digit dump bytes, hex pairs, bare xxd groups.
+    for (const std::string_view text : {"1 2 3 4", "hex 0A0B0C0D", "1,2,3", "00000000: 0a0b0c0d"}) {
+        const ByteTextRead read = ReadByteText(text);
+        ASSERT_TRUE(read.Bytes) << text;
+        EXPECT_LE(read.Bytes->size(), MostBytesIn(text)) << text;
+    }
+    EXPECT_EQ(MostBytesIn("1 2 3 4"), 4u);
+}
+
+// One line of 48 MB of dump: its 16 million bytes are read under an
+// address-space limit that leaves room for little more than the bytes,
+// which a list of the line's words would not fit.
+TEST(ByteText, ALongLineIsReadInPlaceWithinASmallMultipleOfItsBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#else
+    constexpr size_t count = size_t{16} << 20;
+    std::string text;
+    text.reserve(count * 3);
+    for (size_t i = 0; i < count; ++i)
+        text += "A5 ";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        size_t vmKiB = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                vmKiB = std::stoul(line.substr(7));
+        // The bytes, twice over while their vector grows, and some slack.
+        const rlimit limit{vmKiB * 1024 + 3 * count + (size_t{16} << 20), vmKiB * 1024 + 3 * count + (size_t{16} << 20)};
+        if (vmKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        try {
+            const ByteTextRead read = ReadByteText(text);
+            ::_exit(read.Bytes && read.Bytes->size() == count && read.Bytes->back() == 0xA5 ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the limit could not be set";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of the memory its bytes leave";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(BlockCommands, EachActsAsTheUserSeesIt)
