@@ -112,13 +112,13 @@ TForm1::TForm1(Dialogs* dialogs)
         });
     connect(&Session, &FileSession::FileClosed, this, [this] { status_->Rebuild(); });
     connect(&Session, &FileSession::BytesChanged, this,
-            [this](std::span<const ByteChange> changes) { status_->BytesRestored(changes); });
+            [this](const ChangedBytes& changes) { status_->BytesRestored(changes); });
     UpdateActions();
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
     wireClientArea();
-    History.Restored = [this](std::span<const ByteChange> changes) { showRestored(changes); };
+    History.Restored = [this](const ChangedBytes& changes) { showRestored(changes); };
     History.StateChanged = [this] {
         UpdateActions();
         status_->Update();
@@ -194,9 +194,10 @@ void TForm1::wireClientArea()
     };
     Client->PointerLeft = [this] { status_->PointerAt(std::nullopt); };
     Client->KeyPressed = [this](QKeyEvent* e) {
-        // Esc stops a long open, save, reload or export, or a search still
-        // running, else lets go of the selected rows.
-        if (e->key() == Qt::Key_Escape && (Session.Work.Cancel() || find_->StopSearch() || rows_->Forget()))
+        // Esc stops a long open, save, reload or export, a search or a block
+        // command still running, else lets go of the selected rows.
+        if (e->key() == Qt::Key_Escape
+            && (Session.Work.Cancel() || find_->StopSearch() || rows_->StopCommand() || rows_->Forget()))
             return;
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
@@ -343,12 +344,12 @@ void TForm1::ShowBytes(int32_t low, int32_t high)
     RepaintDirect();
 }
 
-void TForm1::showRestored(std::span<const ByteChange> changes)
+void TForm1::showRestored(const ChangedBytes& changes)
 {
     const bool descend = Flags().Descend;
-    if (!changes.empty()
+    if (!changes.Empty()
         && !AnyShown(changes, ShownOffsets(View, descend, Doc.BufferSize, VisibleRows()))) {
-        ScrollTo(changes.front().Offset);
+        ScrollTo(changes.First());
     }
     status_->BytesRestored(changes);
     RepaintDirect();
@@ -510,6 +511,8 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
         OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
         return;
     }
+    // No bit is painted while a pass over the file or a block command runs
+    // beside the window.
     if (!Session.Editable())
         return;
     Session.BeginStroke();

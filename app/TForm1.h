@@ -201,7 +201,7 @@ private:
 
     void showClosed();
     // After an undo or redo: brings the restored bytes into sight and repaints.
-    void showRestored(std::span<const ByteChange> changes);
+    void showRestored(const ChangedBytes& changes);
     void showFileCaption();
     // A file loaded: its caption, its handlers, its commands.
     void showLoaded(const std::string& path);

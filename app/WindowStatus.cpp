@@ -84,16 +84,15 @@ void WindowStatus::ByteChanged(int32_t offset)
         Map->ByteChanged(form_.Doc.Bytes(), offset);
 }
 
-void WindowStatus::BytesRestored(std::span<const ByteChange> changes)
+void WindowStatus::BytesRestored(const ChangedBytes& changes)
 {
     if (!Map->isVisible())
         return;
-    if (changes.size() > 4096) {
+    if (changes.Count() > 4096) {
         Rebuild();
         return;
     }
-    for (const ByteChange& change : changes)
-        Map->ByteChanged(form_.Doc.Bytes(), change.Offset);
+    changes.ForEachOffset([this](int32_t offset) { Map->ByteChanged(form_.Doc.Bytes(), offset); });
 }
 
 void WindowStatus::Outline()

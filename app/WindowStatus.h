@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ByteChanges.h"
+#include "SpanStep.h"
 
 #include <QPoint>
 
@@ -34,7 +34,7 @@ public:
     // when it is shown.
     void Rebuild();
     void ByteChanged(int32_t offset);
-    void BytesRestored(std::span<const ByteChange> changes);
+    void BytesRestored(const ChangedBytes& changes);
     void Outline();
     // View, "Status bar" and "Overview".
     void ToggleBar();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Paste of 1 MiB of ".byte %..." text with its history step and repaint,
-// against reading the same text into bytes with std::from_chars; and the
-// undo of that paste with its repaint, against one full repaint.
+// against reading the same text into bytes with std::from_chars; the undo
+// of that paste with its repaint, against one full repaint; and the peak
+// memory of Fill over 64 MiB, against the file alone.
 #include "Blocks.h"
 #include "ByteText.h"
 #include "EditHistory.h"
@@ -9,7 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <functional>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace rastelo::bench {
@@ -54,10 +62,11 @@ BENCHMARK(BM_FromCharsPasteText)->Unit(benchmark::kMillisecond);
 // step, one repaint.
 void paste(FullScreenGrid& grid, EditHistory& history)
 {
-    const ByteTextRead read = ReadByteText(PasteText());
-    const BlockResult result = PasteBytes(grid.Doc.Bytes(), 0, *read.Bytes, false, grid.Doc.AddressFormat);
-    ApplyChanges(grid.Doc.Bytes(), result.Changes, false);
-    history.RecordStep(result.Changes);
+    ByteTextRead read = ReadByteText(PasteText());
+    const BlockResult result = PasteBytes(grid.Doc.Bytes(), 0, std::move(*read.Bytes), false, grid.Doc.AddressFormat);
+    SpanStep step = TakeOldBytes(grid.Doc.Bytes(), result);
+    step.Rule(step.Before.Bytes(), step.In(grid.Doc.Bytes()), 0, result.Length);
+    history.RecordSpan(std::move(step));
     grid.Repaint();
 }
 
@@ -65,7 +74,7 @@ void BM_PasteOneMiBOfSourceText(benchmark::State& state)
 {
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
-    history.Restored = [&](std::span<const ByteChange>) { grid.Repaint(); };
+    history.Restored = [&](const ChangedBytes&) { grid.Repaint(); };
     for (auto _ : state) {
         paste(grid, history);
         state.PauseTiming();
@@ -79,7 +88,7 @@ void BM_UndoPasteThenRepaint(benchmark::State& state)
 {
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
-    history.Restored = [&](std::span<const ByteChange>) { grid.Repaint(); };
+    history.Restored = [&](const ChangedBytes&) { grid.Repaint(); };
     paste(grid, history);
     bool undo = true;
     for (auto _ : state) {
@@ -92,6 +101,89 @@ void BM_UndoPasteThenRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UndoPasteThenRepaint);
+
+// Peak memory, in MiB above what the process held at its start, of `work`
+// run in a forked child: the high-water mark of one run alone.
+double PeakMiBOf(const std::function<void()>& work)
+{
+    int pipe_[2];
+    if (::pipe(pipe_) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        long pages = 0, resident = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(statm);
+        }
+        const double startKiB = static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024;
+        work();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const double peak = (static_cast<double>(usage.ru_maxrss) - startKiB) / 1024;
+        if (::write(pipe_[1], &peak, sizeof peak) != sizeof peak)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(pipe_[1]);
+    double peak = -1;
+    if (::read(pipe_[0], &peak, sizeof peak) != sizeof peak)
+        peak = -1;
+    ::close(pipe_[0]);
+    ::waitpid(child, nullptr, 0);
+    return peak;
+}
+
+constexpr int32_t FillFileSize = 64 << 20;
+
+// The file alone: a 64 MiB buffer, every page touched as a load does.
+void loadFile(Document& doc)
+{
+    doc.Buffer.reset(new uint8_t[FillFileSize]);
+    doc.BufferSize = FillFileSize;
+    std::memset(doc.Buffer.get(), 0x5A, FillFileSize);
+}
+
+void BM_MemoryOfA64MiBFile(benchmark::State& state)
+{
+    double peak = 0;
+    for (auto _ : state)
+        peak = PeakMiBOf([] {
+            Document doc;
+            loadFile(doc);
+            benchmark::DoNotOptimize(doc.Buffer.get());
+        });
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_MemoryOfA64MiBFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Fill over the whole 64 MiB as the window makes it: the command, its step
+// with the old bytes, the new bytes written, the step on the history.
+void BM_MemoryOfFillOver64MiB(benchmark::State& state)
+{
+    double peak = 0;
+    for (auto _ : state)
+        peak = PeakMiBOf([] {
+            Document doc;
+            loadFile(doc);
+            EditHistory history(doc);
+            const BlockResult result = ApplyBlockCommand(doc.Bytes(), {0, FillFileSize - 1}, BlockCommand::Fill, {});
+            SpanStep step = TakeOldBytes(doc.Bytes(), result);
+            step.Rule(step.Before.Bytes(), step.In(doc.Bytes()), 0, result.Length);
+            history.RecordSpan(std::move(step));
+            benchmark::DoNotOptimize(doc.Buffer.get());
+        });
+    state.counters["peak_MiB"] = peak;
+    const double file = PeakMiBOf([] {
+        Document doc;
+        loadFile(doc);
+        benchmark::DoNotOptimize(doc.Buffer.get());
+    });
+    state.counters["over_file_MiB"] = peak - file;
+    state.counters["ratio_to_file"] = peak / file;
+}
+BENCHMARK(BM_MemoryOfFillOver64MiB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,7 +18,7 @@ void BM_UndoTenThousandBitsThenRepaint(benchmark::State& state)
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
     const ViewFlags flags{.Stretch = true};
-    history.Restored = [&](std::span<const ByteChange> changes) {
+    history.Restored = [&](const ChangedBytes& changes) {
         // As the window does: look whether any restored byte is in sight.
         benchmark::DoNotOptimize(AnyShown(changes, ShownOffsets(grid.View, flags.Descend, grid.Doc.BufferSize, 100)));
         grid.Repaint();

@@ -5,27 +5,41 @@
 #include "ReversedBits.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace rastelo {
 
 namespace {
 
-// The changes that turn the bytes from `low` on into `after`.
-std::vector<ByteChange> changesTo(std::span<const uint8_t> bytes, int32_t low, const std::vector<uint8_t>& after)
-{
-    std::vector<ByteChange> changes;
-    for (size_t i = 0; i < after.size(); ++i) {
-        const int32_t offset = low + static_cast<int32_t>(i);
-        const uint8_t before = bytes[static_cast<size_t>(offset)];
-        if (before != after[i])
-            changes.push_back({offset, before, after[i]});
-    }
-    return changes;
-}
-
 std::string plural(int64_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A rule that makes each byte from the byte it was.
+template <typename F> SpanRule eachByte(F f)
+{
+    return [f](std::span<const uint8_t> before, std::span<uint8_t> after, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            after[i] = f(before[i]);
+    };
+}
+
+SpanRule filled(uint8_t value)
+{
+    return [value](std::span<const uint8_t>, std::span<uint8_t> after, size_t from, size_t to) {
+        std::fill(after.begin() + static_cast<ptrdiff_t>(from), after.begin() + static_cast<ptrdiff_t>(to), value);
+    };
+}
+
+// Byte i after the command is byte `source(i, n)` before it.
+template <typename F> SpanRule moved(F source)
+{
+    return [source](std::span<const uint8_t> before, std::span<uint8_t> after, size_t from, size_t to) {
+        const size_t n = before.size();
+        for (size_t i = from; i < to; ++i)
+            after[i] = before[source(i, n)];
+    };
 }
 
 } // namespace
@@ -44,26 +58,42 @@ std::vector<uint8_t> BlockBytes(std::span<const uint8_t> bytes, RowBlock block, 
     return out;
 }
 
+SpanStep TakeOldBytes(std::span<const uint8_t> bytes, const BlockResult& result)
+{
+    SpanStep step{result.Low, OldBytes(result.Length), result.Rule};
+    const auto from = bytes.subspan(static_cast<size_t>(result.Low), result.Length);
+    std::copy(from.begin(), from.end(), step.Before.Bytes().begin());
+    return step;
+}
+
+std::vector<uint8_t> BytesAfter(std::span<const uint8_t> bytes, const BlockResult& result)
+{
+    std::vector<uint8_t> after(bytes.begin(), bytes.end());
+    if (result.Refusal.empty() && result.Length != 0) {
+        const SpanStep step = TakeOldBytes(bytes, result);
+        step.Rule(step.Before.Bytes(), step.In(after), 0, result.Length);
+    }
+    return after;
+}
+
 BlockResult ApplyBlockCommand(std::span<const uint8_t> bytes, RowBlock block, BlockCommand command, BlockView view)
 {
     const auto size = static_cast<int32_t>(bytes.size());
-    std::vector<uint8_t> block_bytes(bytes.begin() + block.Low, bytes.begin() + block.High + 1);
-    int32_t low = block.Low;
-    RowBlock selection = block;
+    BlockResult result{block.Low, static_cast<size_t>(block.Length()), {}, block, {}};
     switch (command) {
     case BlockCommand::FlipRows:
-        std::reverse(block_bytes.begin(), block_bytes.end());
+        result.Rule = moved([](size_t i, size_t n) { return n - 1 - i; });
         break;
     case BlockCommand::MirrorBits:
-        for (uint8_t& b : block_bytes)
-            b = ReversedBits[b];
+        result.Rule = eachByte([](uint8_t b) { return ReversedBits[b]; });
         break;
     case BlockCommand::ShiftLeft:
     case BlockCommand::ShiftRight: {
         // Leftward on screen is towards bit 7 unless the column draws bit 0 leftmost.
-        const bool towardsHigh = (command == BlockCommand::ShiftLeft) != view.LowBitLeft;
-        for (uint8_t& b : block_bytes)
-            b = static_cast<uint8_t>(towardsHigh ? b << 1 : b >> 1);
+        if ((command == BlockCommand::ShiftLeft) != view.LowBitLeft)
+            result.Rule = eachByte([](uint8_t b) { return static_cast<uint8_t>(b << 1); });
+        else
+            result.Rule = eachByte([](uint8_t b) { return static_cast<uint8_t>(b >> 1); });
         break;
     }
     case BlockCommand::MoveUp:
@@ -71,54 +101,66 @@ BlockResult ApplyBlockCommand(std::span<const uint8_t> bytes, RowBlock block, Bl
         // Up on screen is towards lower offsets in Ascend, higher in Descend.
         const bool towardsLow = (command == BlockCommand::MoveUp) != view.Descend;
         if (towardsLow ? block.Low == 0 : block.High == size - 1)
-            return {{}, block,
+            return {0, 0, {}, block,
                     std::string("The rows cannot move past the ") + (towardsLow ? "start" : "end") + " of the file."};
+        // The span takes in the row the block moves over, which goes to
+        // the block's other end.
+        result.Length += 1;
         if (towardsLow) {
-            // The row above takes the block's other end.
-            block_bytes.push_back(bytes[static_cast<size_t>(block.Low - 1)]);
-            low = block.Low - 1;
-            selection = {block.Low - 1, block.High - 1};
+            result.Low = block.Low - 1;
+            result.Selection = {block.Low - 1, block.High - 1};
+            result.Rule = moved([](size_t i, size_t n) { return i + 1 == n ? 0 : i + 1; });
         } else {
-            block_bytes.insert(block_bytes.begin(), bytes[static_cast<size_t>(block.High + 1)]);
-            low = block.Low;
-            selection = {block.Low + 1, block.High + 1};
+            result.Selection = {block.Low + 1, block.High + 1};
+            result.Rule = moved([](size_t i, size_t n) { return i == 0 ? n - 1 : i - 1; });
         }
         break;
     }
     case BlockCommand::InvertBits:
-        for (uint8_t& b : block_bytes)
-            b = static_cast<uint8_t>(~b);
+        result.Rule = eachByte([](uint8_t b) { return static_cast<uint8_t>(~b); });
         break;
     case BlockCommand::Clear:
-        std::fill(block_bytes.begin(), block_bytes.end(), uint8_t{0});
+        result.Rule = filled(0x00);
         break;
     case BlockCommand::Fill:
-        std::fill(block_bytes.begin(), block_bytes.end(), uint8_t{0xFF});
+        result.Rule = filled(0xFF);
         break;
     }
-    return {changesTo(bytes, low, block_bytes), selection, {}};
+    return result;
 }
 
-BlockResult PasteBytes(std::span<const uint8_t> bytes, int32_t first, const std::vector<uint8_t>& data, bool descend,
+int64_t PasteRoom(int64_t size, int32_t first, bool descend) { return descend ? int64_t{first} + 1 : size - first; }
+
+std::string PasteRefusal(int64_t size, int32_t first, int64_t count, bool descend, const std::string& addressFormat,
+                         bool moreThan)
+{
+    if (count == 0 && !moreThan)
+        return "The clipboard holds no bytes.";
+    const int64_t room = PasteRoom(size, first, descend);
+    if (count <= room && !moreThan)
+        return {};
+    return "The clipboard holds " + std::string(moreThan ? "more than " : "") + plural(count, "byte", "bytes") + "; "
+        + std::to_string(room) + " fit from " + FormatAddress(addressFormat, first) + " to the "
+        + (descend ? "start" : "end") + " of the file.";
+}
+
+BlockResult PasteBytes(std::span<const uint8_t> bytes, int32_t first, std::vector<uint8_t> data, bool descend,
                        const std::string& addressFormat)
 {
-    const auto size = static_cast<int64_t>(bytes.size());
     const auto count = static_cast<int64_t>(data.size());
-    if (count == 0)
-        return {{}, {}, "The clipboard holds no bytes."};
-    const int64_t room = descend ? int64_t{first} + 1 : size - first;
-    if (count > room)
-        return {{},
-                {},
-                "The clipboard holds " + plural(count, "byte", "bytes") + "; " + std::to_string(room) + " fit from "
-                    + FormatAddress(addressFormat, first) + " to the " + (descend ? "start" : "end")
-                    + " of the file."};
+    if (std::string refusal = PasteRefusal(static_cast<int64_t>(bytes.size()), first, count, descend, addressFormat);
+        !refusal.empty())
+        return {0, 0, {}, {}, std::move(refusal)};
     const RowBlock written = descend ? RowBlock{static_cast<int32_t>(first - count + 1), first}
                                      : RowBlock{first, static_cast<int32_t>(first + count - 1)};
-    std::vector<uint8_t> after(data);
     if (descend)
-        std::reverse(after.begin(), after.end());
-    return {changesTo(bytes, written.Low, after), written, {}};
+        std::reverse(data.begin(), data.end());
+    auto pasted = std::make_shared<const std::vector<uint8_t>>(std::move(data));
+    SpanRule rule = [pasted](std::span<const uint8_t>, std::span<uint8_t> after, size_t from, size_t to) {
+        std::copy(pasted->begin() + static_cast<ptrdiff_t>(from), pasted->begin() + static_cast<ptrdiff_t>(to),
+                  after.begin() + static_cast<ptrdiff_t>(from));
+    };
+    return {written.Low, static_cast<size_t>(count), std::move(rule), written, {}};
 }
 
 std::string SelectionText(RowBlock block, const std::string& addressFormat)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ByteChanges.h"
+#include "SpanStep.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,14 +35,23 @@ struct BlockView {
 
 enum class BlockCommand { FlipRows, MirrorBits, ShiftLeft, ShiftRight, MoveUp, MoveDown, InvertBits, Clear, Fill };
 
-// What a command or paste does: the bytes it changes (each once, in file
-// order, none that keeps its value) and the rows selected afterwards, or
-// why it changes nothing.
+// What a command or paste does: the span it writes, the rule that makes
+// the span's bytes from what they were, and the rows selected afterwards;
+// or why it changes nothing. Nothing is copied yet: the old bytes are taken
+// when the command is carried out (TakeOldBytes).
 struct BlockResult {
-    std::vector<ByteChange> Changes;
+    int32_t Low = 0;
+    size_t Length = 0;
+    SpanRule Rule;
     RowBlock Selection;
     std::string Refusal;
 };
+
+// The step of a result, its old bytes copied from `bytes`; throws
+// std::bad_alloc where the copy cannot be had.
+SpanStep TakeOldBytes(std::span<const uint8_t> bytes, const BlockResult& result);
+// The bytes as a result leaves them.
+std::vector<uint8_t> BytesAfter(std::span<const uint8_t> bytes, const BlockResult& result);
 
 // Each command acts as the user sees it: Shift left moves the picture one
 // cell left, Move up one row up on screen, whichever way the bits and rows
@@ -55,8 +64,14 @@ std::vector<uint8_t> BlockBytes(std::span<const uint8_t> bytes, RowBlock block, 
 // Writes `data` from the row showing `first`, running the way the rows run;
 // refused when it would run past the file's end (its start in Descend):
 // "The clipboard holds 40 bytes; 12 fit from 0FF4 to the end of the file.".
-BlockResult PasteBytes(std::span<const uint8_t> bytes, int32_t first, const std::vector<uint8_t>& data, bool descend,
+BlockResult PasteBytes(std::span<const uint8_t> bytes, int32_t first, std::vector<uint8_t> data, bool descend,
                        const std::string& addressFormat);
+// Paste's refusal for `count` bytes from `first` when they do not fit, else
+// nothing; with `moreThan`, the text holds more than `count` bytes.
+std::string PasteRefusal(int64_t size, int32_t first, int64_t count, bool descend, const std::string& addressFormat,
+                         bool moreThan = false);
+// How many bytes fit from `first` the way the rows run.
+int64_t PasteRoom(int64_t size, int32_t first, bool descend);
 
 // The status bar's word on a selection: "Rows 0100-010F, 16 bytes".
 std::string SelectionText(RowBlock block, const std::string& addressFormat);

@@ -16,6 +16,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <new>
 
 namespace rastelo {
 
@@ -33,10 +34,18 @@ RowSelection::RowSelection(FileSession& session, MenuItem& modeItem, const Addre
     for (auto notice : {&FileSession::FileClosed, &FileSession::LayoutChanged, &FileSession::PaintingStarted})
         heard_.push_back(QObject::connect(&session_, notice, &session_, [this] { Forget(); }));
     heard_.push_back(QObject::connect(&session_, &FileSession::FileReplaced, &session_, [this] { Forget(); }));
+    run_.Finished = [this](SpanStep step) { finished(std::move(step)); };
+    run_.Progressed = [this] { progressed(); };
 }
 
 RowSelection::~RowSelection()
 {
+    run_.Finished = nullptr;
+    run_.Progressed = nullptr;
+    if (run_.Running()) {
+        run_.Cancel();
+        session_.ReleaseEdits();
+    }
     for (const QMetaObject::Connection& connection : heard_)
         QObject::disconnect(connection);
 }
@@ -147,35 +156,81 @@ void RowSelection::CopyBytes()
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+namespace {
+
+// The clipboard's text as UTF-8 bytes, with no copy as UTF-16 on the way.
+QByteArray clipboardText(const QMimeData* data)
+{
+    if (!data)
+        return {};
+    for (const QString& type : {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")})
+        if (data->hasFormat(type))
+            return data->data(type);
+    return data->text().toUtf8();
+}
+
+QString mebibytes(size_t bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1 << 20), 'f', bytes < (size_t{10} << 20) ? 1 : 0);
+}
+
+} // namespace
+
+bool RowSelection::busy()
+{
+    if (session_.Editable())
+        return false;
+    // A long open, save, reload or export says what it does itself.
+    if (session_.EditsHeld())
+        window_.StatusBarLine().SetNote(QStringLiteral("A block command is running: Esc stops it"));
+    return true;
+}
+
 void RowSelection::Paste()
 {
-    if (session_.Doc.BufferSize == 0)
+    if (session_.Doc.BufferSize == 0 || busy())
         return;
+    const bool descend = window_.Flags().Descend;
+    const int32_t first = selected_ ? (descend ? selected_->High : selected_->Low) : offsetOfRow(0);
+    const int64_t size = session_.Doc.BufferSize;
+    const std::string& format = session_.Doc.AddressFormat;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     std::vector<uint8_t> bytes;
     if (data && data->hasFormat(OctetStream)) {
         const QByteArray raw = data->data(OctetStream);
         bytes.assign(raw.begin(), raw.end());
     } else {
-        const ByteTextRead read = ReadByteText(data ? data->text().toStdString() : std::string());
+        const QByteArray raw = clipboardText(data);
+        const std::string_view text(raw.constData(), static_cast<size_t>(raw.size()));
+        // A text that may hold more bytes than the rows left is read only
+        // until it does.
+        const auto room = static_cast<size_t>(PasteRoom(size, first, descend));
+        ByteTextRead read = ReadByteText(text, MostBytesIn(text) > room ? room : SIZE_MAX);
+        if (read.Over) {
+            // A short text is counted to its end for the number; a long one
+            // is not read further.
+            const std::optional<size_t> count =
+                text.size() <= CountedTextSize ? CountByteText(text) : std::optional<size_t>();
+            window_.Boxes().ShowError(PasteRefusal(size, first, static_cast<int64_t>(count ? *count : room), descend,
+                                                   format, !count));
+            return;
+        }
         if (!read.Bytes) {
             window_.Boxes().ShowError(read.Error);
             return;
         }
-        bytes = *read.Bytes;
+        bytes = std::move(*read.Bytes);
     }
     if (bytes.empty()) {
         window_.Boxes().ShowError("The clipboard holds no bytes.");
         return;
     }
-    const bool descend = window_.Flags().Descend;
-    const int32_t first = selected_ ? (descend ? selected_->High : selected_->Low) : offsetOfRow(0);
-    apply(PasteBytes(session_.Doc.Bytes(), first, bytes, descend, session_.Doc.AddressFormat));
+    apply(PasteBytes(session_.Doc.Bytes(), first, std::move(bytes), descend, format));
 }
 
 void RowSelection::Run(BlockCommand command)
 {
-    if (!selected_ || session_.Doc.BufferSize == 0)
+    if (!selected_ || session_.Doc.BufferSize == 0 || busy())
         return;
     const ViewFlags flags = window_.Flags();
     const int32_t column = session_.View.SelectedColumn;
@@ -189,15 +244,76 @@ void RowSelection::apply(const BlockResult& result)
         window_.Boxes().ShowError(result.Refusal);
         return;
     }
-    // Undo puts back the rows selected before, redo the rows written.
-    const std::optional<RowBlock> before = selected_;
-    const RowBlock after = result.Selection;
-    session_.Apply(result.Changes, [this, before, after](bool undone) {
-        select(undone ? before : std::optional<RowBlock>(after));
+    const bool beside = result.Length > BesideTheWindow;
+    SpanStep step;
+    try {
+        // A big span's old bytes are copied on the worker.
+        step = beside ? SpanStep{result.Low, OldBytes(result.Length), result.Rule}
+                      : TakeOldBytes(session_.Doc.Bytes(), result);
+    } catch (const std::bad_alloc&) {
+        window_.Boxes().ShowError("There is not enough memory to keep the " + mebibytes(result.Length).toStdString()
+                                  + " MiB of bytes that undo needs; nothing was changed.");
+        return;
+    }
+    pending_ = Pending{selected_, result.Selection};
+    if (!beside) {
+        session_.Apply(std::move(step), restoring(), false);
+        done();
+        return;
+    }
+    session_.HoldEdits([this](bool finish) {
+        if (finish)
+            run_.Finish();
+        else
+            StopCommand();
     });
+    run_.Start(session_.Doc.Bytes(), std::move(step));
+    progressed();
+}
+
+std::function<void(bool undone)> RowSelection::restoring()
+{
+    // Undo puts back the rows selected before, redo the rows written.
+    const std::optional<RowBlock> before = pending_->Before;
+    const RowBlock after = pending_->After;
+    return [this, before, after](bool undone) { select(undone ? before : std::optional<RowBlock>(after)); };
+}
+
+void RowSelection::finished(SpanStep step)
+{
+    session_.ReleaseEdits();
+    window_.StatusBarLine().SetNote(QString());
+    session_.Apply(std::move(step), restoring(), true);
+    done();
+}
+
+void RowSelection::done()
+{
     // The rows written stay selected and in sight.
-    select(result.Selection);
-    window_.ShowBytes(result.Selection.Low, result.Selection.High);
+    const RowBlock written = pending_->After;
+    pending_.reset();
+    select(written);
+    window_.ShowBytes(written.Low, written.High);
+}
+
+void RowSelection::progressed()
+{
+    window_.StatusBarLine().SetNote(QStringLiteral("Changing %1 MiB, %2% (Esc stops it)")
+                                        .arg(mebibytes(static_cast<size_t>(pending_->After.Length())))
+                                        .arg(run_.Percent()));
+}
+
+bool RowSelection::StopCommand()
+{
+    if (!run_.Running())
+        return false;
+    run_.Cancel();
+    pending_.reset();
+    session_.ReleaseEdits();
+    window_.StatusBarLine().SetNote(QStringLiteral("Stopped: the bytes are as they were"));
+    if (window_.GridShown())
+        window_.RepaintDirect();
+    return true;
 }
 
 void RowSelection::CopySource(SourceForm form)

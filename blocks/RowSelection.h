@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "BlockRun.h"
 #include "Blocks.h"
 #include "FileSession.h"
 #include "SourceFormSetting.h"
@@ -45,7 +46,17 @@ public:
 
     void CopyBytes();
     void Paste();
+    // A command or paste over more than BesideTheWindow bytes runs beside
+    // the window, with its progress in the status bar.
     void Run(BlockCommand command);
+    static constexpr size_t BesideTheWindow = size_t{8} << 20;
+    // A text that runs past the rows left is counted to its end, for the
+    // number in the refusal, when it is no longer than this.
+    static constexpr size_t CountedTextSize = size_t{1} << 20;
+    // Stops a command running beside the window, the bytes as they were;
+    // true when one was running.
+    bool StopCommand();
+    bool CommandRunning() const { return run_.Running(); }
     // Copy as source: the selection when there is one, else the rows on screen.
     void CopySource(SourceForm form);
 
@@ -53,6 +64,12 @@ private:
     void select(std::optional<RowBlock> block);
     // Applies a command's or a paste's result as one step of the history.
     void apply(const BlockResult& result);
+    std::function<void(bool undone)> restoring();
+    void finished(SpanStep step);
+    void done();
+    void progressed();
+    // Says so and is true while a command runs beside the window.
+    bool busy();
     int32_t rowAt(int y) const;
     int32_t offsetOfRow(int32_t row) const;
 
@@ -64,6 +81,13 @@ private:
     // The session's notices heard, let go of when the selection goes.
     std::vector<QMetaObject::Connection> heard_;
     int32_t anchorOffset_ = 0, anchorRow_ = 0;
+    // The rows selected before the command being carried out, and after it.
+    struct Pending {
+        std::optional<RowBlock> Before;
+        RowBlock After;
+    };
+    std::optional<Pending> pending_;
+    BlockRun run_;
 };
 
 } // namespace rastelo

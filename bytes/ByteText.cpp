@@ -53,20 +53,35 @@ bool isName(std::string_view word)
 
 std::string_view trim(std::string_view text) { return TrimBlanks(text); }
 
-// Where the bytes go: their masks only where the reader takes masks.
+// Where the bytes go: their masks only where the reader takes masks; with
+// no bytes at all, only counted. Past `Limit` bytes nothing more is kept
+// and the reading stops.
 struct Sink {
-    std::vector<uint8_t>& Bytes;
+    std::vector<uint8_t>* Bytes;
     std::vector<uint8_t>* Masks;
-    void Push(uint8_t value, uint8_t mask)
+    size_t Limit = SIZE_MAX;
+    size_t Count = 0;
+    bool Over = false;
+    // False once the bytes run past the limit.
+    bool Push(uint8_t value, uint8_t mask)
     {
-        Bytes.push_back(static_cast<uint8_t>(value & mask));
+        if (Count == Limit) {
+            Over = true;
+            return false;
+        }
+        ++Count;
+        if (Bytes)
+            Bytes->push_back(static_cast<uint8_t>(value & mask));
         if (Masks)
             Masks->push_back(mask);
+        return true;
     }
-    size_t Size() const { return Bytes.size(); }
+    size_t Size() const { return Count; }
     void Resize(size_t size)
     {
-        Bytes.resize(size);
+        Count = size;
+        if (Bytes)
+            Bytes->resize(size);
         if (Masks)
             Masks->resize(size);
     }
@@ -87,13 +102,15 @@ public:
         for (size_t i = 0; i < digits.size(); i += 2) {
             const char a = digits[i], b = digits[i + 1];
             if (masks_ && a == '?' && b == '?') {
-                sink_.Push(0, 0);
+                if (!sink_.Push(0, 0))
+                    return false;
                 continue;
             }
             for (const char c : {a, b})
                 if (!isHex(c))
                     return fail(std::string("Not a hex digit: ") + c);
-            sink_.Push(static_cast<uint8_t>(hexValue(a) << 4 | hexValue(b)), 0xFF);
+            if (!sink_.Push(static_cast<uint8_t>(hexValue(a) << 4 | hexValue(b)), 0xFF))
+                return false;
         }
         return true;
     }
@@ -116,7 +133,8 @@ public:
                     return fail(std::string("Not a bit: ") + digits[i + j]);
                 }
             }
-            sink_.Push(value, mask);
+            if (!sink_.Push(value, mask))
+                return false;
         }
         return true;
     }
@@ -152,18 +170,15 @@ public:
             value = value * 10 + (c - '0');
         if (value > 255)
             return fail("Past 255: " + std::string(word));
-        sink_.Push(static_cast<uint8_t>(value), 0xFF);
-        return true;
+        return sink_.Push(static_cast<uint8_t>(value), 0xFF);
     }
 
 private:
     // One or two hex digits: a byte.
     bool shortHex(std::string_view digits)
     {
-        if (masks_ && digits == "??") {
-            sink_.Push(0, 0);
-            return true;
-        }
+        if (masks_ && digits == "??")
+            return sink_.Push(0, 0);
         if (digits.empty() || digits.size() > 2)
             return fail("Not a byte: " + std::string(digits));
         if (!allHex(digits))
@@ -171,8 +186,7 @@ private:
         int value = 0;
         for (const char c : digits)
             value = value << 4 | hexValue(c);
-        sink_.Push(static_cast<uint8_t>(value), 0xFF);
-        return true;
+        return sink_.Push(static_cast<uint8_t>(value), 0xFF);
     }
     bool fail(std::string why)
     {
@@ -185,22 +199,46 @@ private:
     std::string& reason_;
 };
 
-// Splits at commas and blanks.
-void split(std::string_view text, std::vector<std::string_view>& out)
-{
-    out.clear();
-    size_t i = 0;
-    auto separator = [](char c) { return isSpace(c) || c == ','; };
-    while (i < text.size()) {
-        while (i < text.size() && separator(text[i]))
-            ++i;
-        const size_t start = i;
-        while (i < text.size() && !separator(text[i]))
-            ++i;
-        if (i > start)
-            out.push_back(text.substr(start, i - start));
+// The words of a text apart at commas and blanks, found as they are read:
+// a line of 50 MB makes no list of its words.
+class Words {
+public:
+    explicit Words(std::string_view text) : text_(text) {}
+    // The word at or after `at`, with `at` moved past it; empty at the end.
+    std::string_view Next(size_t& at) const
+    {
+        while (at < text_.size() && separator(text_[at]))
+            ++at;
+        const size_t start = at;
+        while (at < text_.size() && !separator(text_[at]))
+            ++at;
+        return text_.substr(start, at - start);
     }
-}
+    // The word numbered `n` from 0, empty when there are fewer.
+    std::string_view At(size_t n) const
+    {
+        size_t at = 0;
+        std::string_view word = Next(at);
+        while (n-- > 0 && !word.empty())
+            word = Next(at);
+        return word;
+    }
+    bool Empty() const { return At(0).empty(); }
+    // Runs `f` on each word from the one numbered `first` while it says yes;
+    // false when one said no.
+    template <typename F> bool Each(size_t first, F&& f) const
+    {
+        size_t at = 0, n = 0;
+        for (std::string_view word = Next(at); !word.empty(); word = Next(at), ++n)
+            if (n >= first && !f(word))
+                return false;
+        return true;
+    }
+
+private:
+    static bool separator(char c) { return isSpace(c) || c == ','; }
+    std::string_view text_;
+};
 
 enum class LineKind { None, Bytes, Bad };
 
@@ -209,7 +247,6 @@ struct LineReader {
     bool Masks;
     Sink& Out;
     std::string Reason;
-    std::vector<std::string_view> Words;
 
     LineKind Read(std::string_view line)
     {
@@ -242,40 +279,41 @@ struct LineReader {
             if (line.empty())
                 return LineKind::None;
         }
-        split(line, Words);
-        if (Words.empty())
+        const Words words(line);
+        const std::string_view lead = words.At(0);
+        if (lead.empty())
             return LineKind::None;
         // A dump has blanks between its numbers, not commas: "DB 3C" is two
         // bytes, "db $A9" and "db 24, 60" are directives.
         const bool comma = line.find(',') != std::string_view::npos;
         // A dump with its offset and text columns, whatever bare words are.
-        const std::string_view lead = Words.front();
         const bool xxdOffset = lead.size() > 1 && lead.back() == ':' && allHex(lead.substr(0, lead.size() - 1));
         if (!comma && (xxdOffset || bar != std::string_view::npos))
             return dump(line);
         if (!comma && Bare != BareWords::Bits
-            && std::all_of(Words.begin(), Words.end(), [this](std::string_view w) { return bareBytes(w); }))
+            && words.Each(0, [this](std::string_view w) { return bareBytes(w); }))
             return Bare == BareWords::Dump ? dump(line) : list(line, false);
         size_t first = 0;
+        const std::string_view second = words.At(1);
         // dasm's label without a colon, in front of a directive.
-        if (Words.size() > 1 && !anyDirective(Words[0]) && isName(Words[0]) && anyDirective(Words[1]))
+        if (!second.empty() && !anyDirective(lead) && isName(lead) && anyDirective(second))
             first = 1;
-        const std::string_view head = Words[first];
+        const std::string_view head = first == 0 ? lead : second;
+        const bool alone = words.At(first + 1).empty();
         if (byteDirective(head) || hexDirective(head)) {
-            if (Words.size() == first + 1)
+            if (alone)
                 return bad("No bytes after " + std::string(head));
             WordReader reader(Out, Masks, Reason);
-            for (size_t i = first + 1; i < Words.size(); ++i) {
-                const bool read = hexDirective(head) ? reader.HexPairs(Words[i]) : reader.Number(Words[i], BareWords::Dump, true);
-                if (!read)
-                    return LineKind::Bad;
-            }
-            return LineKind::Bytes;
+            const bool hex = hexDirective(head);
+            const bool read = words.Each(first + 1, [&](std::string_view word) {
+                return hex ? reader.HexPairs(word) : reader.Number(word, BareWords::Dump, true);
+            });
+            return read ? LineKind::Bytes : LineKind::Bad;
         }
         if (wideDirective(head))
             return bad(std::string(head) + " holds words, not bytes");
         // A label alone: a name that is not bytes as this text reads them.
-        if (Words.size() == 1 && isName(head) && !bareBytes(head))
+        if (first == 0 && alone && isName(head) && !bareBytes(head))
             return LineKind::None;
         if (Bare == BareWords::Dump && !comma)
             return dump(line);
@@ -310,16 +348,15 @@ private:
     // with commas read with dumps' words, bare numbers are decimal.
     LineKind list(std::string_view text, bool braces)
     {
-        split(text, Words);
+        const Words words(text);
         const size_t before = Out.Size();
         WordReader reader(Out, Masks, Reason);
         const bool decimal = braces || Bare == BareWords::Dump;
-        for (const std::string_view word : Words)
-            if (!reader.Number(word, Bare, decimal)) {
-                Out.Resize(before);
-                return LineKind::Bad;
-            }
-        return Words.empty() ? LineKind::None : LineKind::Bytes;
+        if (!words.Each(0, [&](std::string_view word) { return reader.Number(word, Bare, decimal); })) {
+            Out.Resize(before);
+            return LineKind::Bad;
+        }
+        return words.Empty() ? LineKind::None : LineKind::Bytes;
     }
 
     // A dump's line: its offset (8 digits and a colon as xxd writes it, or
@@ -327,32 +364,37 @@ private:
     // then its text column, which xxd sets off by two blanks.
     LineKind dump(std::string_view line)
     {
-        const std::string_view offset = Words.front();
+        const Words all(line);
+        const std::string_view offset = all.At(0);
         const bool xxd = offset.size() > 1 && offset.back() == ':' && allHex(offset.substr(0, offset.size() - 1));
+        const bool more = !all.At(1).empty();
+        std::string_view bytes = line;
+        size_t first = 0;
         if (xxd) {
             const size_t text = line.find("  ", offset.size() + 1);
-            split(line.substr(offset.size(), text == std::string_view::npos ? std::string_view::npos : text - offset.size()), Words);
-        } else if (Words.size() == 1 && offset.size() >= 7 && offset.size() <= 8 && allHex(offset)) {
+            bytes = line.substr(offset.size(),
+                                text == std::string_view::npos ? std::string_view::npos : text - offset.size());
+        } else if (!more && offset.size() >= 7 && offset.size() <= 8 && allHex(offset)) {
             return LineKind::None; // the offset after a dump's last byte
-        } else if (Words.size() > 1 && offset.size() >= 4 && offset.size() <= 8 && allHex(offset)) {
-            Words.erase(Words.begin());
+        } else if (more && offset.size() >= 4 && offset.size() <= 8 && allHex(offset)) {
+            first = 1;
         }
+        const Words words(bytes);
         const size_t before = Out.Size();
         WordReader reader(Out, Masks, Reason);
-        for (const std::string_view word : Words) {
-            const bool read = xxd ? reader.HexPairs(word) : reader.Number(word, BareWords::Dump, false);
-            if (!read) {
-                Out.Resize(before);
-                return LineKind::Bad;
-            }
+        if (!words.Each(first, [&](std::string_view word) {
+                return xxd ? reader.HexPairs(word) : reader.Number(word, BareWords::Dump, false);
+            })) {
+            Out.Resize(before);
+            return LineKind::Bad;
         }
-        return Words.empty() ? LineKind::None : LineKind::Bytes;
+        return words.At(first).empty() ? LineKind::None : LineKind::Bytes;
     }
 };
 
 // What "Copy as source" writes, a byte a line: `.byte %00011000` with
 // nothing after it but blanks or a `;` comment.
-bool copiedSourceLine(std::string_view raw, std::vector<uint8_t>& into)
+bool copiedSourceLine(std::string_view raw, Sink& into)
 {
     size_t i = 0;
     while (i < raw.size() && isSpace(raw[i]))
@@ -371,7 +413,8 @@ bool copiedSourceLine(std::string_view raw, std::vector<uint8_t>& into)
     const std::string_view after = trim(rest);
     if (!after.empty() && after.front() != ';')
         return false;
-    into.push_back(static_cast<uint8_t>(value));
+    // Past the limit it is taken all the same: the reading stops there.
+    into.Push(static_cast<uint8_t>(value), 0xFF);
     return true;
 }
 
@@ -379,10 +422,11 @@ bool copiedSourceLine(std::string_view raw, std::vector<uint8_t>& into)
 
 namespace {
 
-std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, bool masks, MaskedBytes& bytes)
+// Reads every line into `sink`, or up to the line where it runs past its
+// limit (sink.Over) or the line that refuses the text.
+std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, bool masks, Sink& sink)
 {
-    Sink sink{bytes.Bytes, masks ? &bytes.Masks : nullptr};
-    LineReader reader{bare, masks, sink, {}, {}};
+    LineReader reader{bare, masks, sink, {}};
     std::string line;
     bool inBlockComment = false;
     size_t lineNumber = 0;
@@ -390,7 +434,7 @@ std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, boo
         const size_t end = std::min(text.find('\n', at), text.size());
         const std::string_view raw = text.substr(at, end - at);
         ++lineNumber;
-        const bool copied = !inBlockComment && !masks && copiedSourceLine(raw, bytes.Bytes);
+        const bool copied = !inBlockComment && !masks && copiedSourceLine(raw, sink);
         if (!copied) {
             // The line without its comments; most lines have none but a ';' one.
             std::string_view plain = raw;
@@ -418,7 +462,10 @@ std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, boo
                 }
                 plain = line;
             }
-            if (reader.Read(plain) == LineKind::Bad) {
+            const LineKind kind = reader.Read(plain);
+            if (sink.Over)
+                return std::nullopt;
+            if (kind == LineKind::Bad) {
                 std::string shown(trim(raw).substr(0, 60));
                 for (char& c : shown)
                     if (static_cast<unsigned char>(c) < 0x20)
@@ -426,6 +473,8 @@ std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, boo
                 return ByteTextFault{lineNumber, std::move(shown), reader.Reason};
             }
         }
+        if (sink.Over)
+            return std::nullopt;
         if (end == text.size())
             break;
         at = end + 1;
@@ -438,7 +487,8 @@ std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, boo
 MaskedByteTextRead ReadMaskedByteText(std::string_view text, BareWords bare, bool masks)
 {
     MaskedBytes bytes;
-    if (auto fault = readText(text, bare, masks, bytes))
+    Sink sink{&bytes.Bytes, masks ? &bytes.Masks : nullptr};
+    if (auto fault = readText(text, bare, masks, sink))
         return {std::nullopt, std::move(fault)};
     if (bytes.Bytes.empty())
         return {};
@@ -447,14 +497,28 @@ MaskedByteTextRead ReadMaskedByteText(std::string_view text, BareWords bare, boo
     return {std::move(bytes), std::nullopt};
 }
 
-ByteTextRead ReadByteText(std::string_view text)
+size_t MostBytesIn(std::string_view text) { return text.size() / 2 + text.size() % 2; }
+
+ByteTextRead ReadByteText(std::string_view text, size_t limit)
 {
-    MaskedBytes bytes;
-    if (const auto fault = readText(text, BareWords::Dump, false, bytes))
-        return {std::nullopt, "Line " + std::to_string(fault->Line) + " is not bytes: " + fault->Text};
-    if (bytes.Bytes.empty())
-        return {std::nullopt, "The clipboard holds no bytes."};
-    return {std::move(bytes.Bytes), {}};
+    std::vector<uint8_t> bytes;
+    Sink sink{&bytes, nullptr, limit};
+    const auto fault = readText(text, BareWords::Dump, false, sink);
+    if (sink.Over)
+        return {std::nullopt, {}, true};
+    if (fault)
+        return {std::nullopt, "Line " + std::to_string(fault->Line) + " is not bytes: " + fault->Text, false};
+    if (bytes.empty())
+        return {std::nullopt, "The clipboard holds no bytes.", false};
+    return {std::move(bytes), {}, false};
+}
+
+std::optional<size_t> CountByteText(std::string_view text)
+{
+    Sink sink{nullptr, nullptr};
+    if (readText(text, BareWords::Dump, false, sink))
+        return std::nullopt;
+    return sink.Count;
 }
 
 std::string HexDumpText(const std::vector<uint8_t>& bytes)

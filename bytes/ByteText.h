@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,12 +54,21 @@ MaskedByteTextRead ReadMaskedByteText(std::string_view text, BareWords bare, boo
 struct ByteTextRead {
     std::optional<std::vector<uint8_t>> Bytes;
     std::string Error;
+    // The text holds more bytes than the limit: the reading stopped there.
+    bool Over = false;
 };
 
 // Paste's reading: dumps' bare words, no masks. "Line 3 is not bytes: .word
 // $F000" names the line that refuses the text; text without a single byte
-// gives "The clipboard holds no bytes.".
-ByteTextRead ReadByteText(std::string_view text);
+// gives "The clipboard holds no bytes.". The text is read in place, its
+// bytes kept and nothing a line or a word; it stops as soon as it holds
+// more than `limit` bytes.
+ByteTextRead ReadByteText(std::string_view text, size_t limit = SIZE_MAX);
+// The most bytes a text of this length can hold: each takes two characters
+// at least ("1 2"), but the last.
+size_t MostBytesIn(std::string_view text);
+// How many bytes the text holds, keeping none; nothing where it is refused.
+std::optional<size_t> CountByteText(std::string_view text);
 
 // "18 3C 7E": the bytes as a hex dump, for programs that take text.
 std::string HexDumpText(const std::vector<uint8_t>& bytes);

@@ -3,6 +3,8 @@
 
 #include <QUndoCommand>
 
+#include <algorithm>
+
 namespace rastelo {
 
 namespace {
@@ -29,7 +31,7 @@ private:
     {
         ApplyChanges(doc_.Bytes(), changes_, undo);
         if (history_.Restored)
-            history_.Restored(changes_);
+            history_.Restored(ChangedBytes(changes_));
         if (restored_)
             restored_(undo);
     }
@@ -37,6 +39,45 @@ private:
     EditHistory& history_;
     Document& doc_;
     std::vector<ByteChange> changes_;
+    std::function<void(bool undone)> restored_;
+    bool pushed_ = false;
+};
+
+// One command over a span: its old bytes once, and the rule that wrote the
+// new ones. Its bytes too are in the buffer when it is pushed.
+class SpanCommand final : public QUndoCommand {
+public:
+    SpanCommand(EditHistory& history, Document& doc, SpanStep step, std::function<void(bool undone)> restored)
+        : history_(history), doc_(doc), step_(std::move(step)), restored_(std::move(restored))
+    {
+    }
+    void undo() override
+    {
+        const std::span<const uint8_t> before = step_.Before.Bytes();
+        std::copy(before.begin(), before.end(), step_.In(doc_.Bytes()).begin());
+        told(true);
+    }
+    void redo() override
+    {
+        if (pushed_) {
+            step_.Rule(step_.Before.Bytes(), step_.In(doc_.Bytes()), 0, step_.Before.Size());
+            told(false);
+        }
+        pushed_ = true;
+    }
+
+private:
+    void told(bool undo)
+    {
+        if (history_.Restored)
+            history_.Restored(ChangedBytes(step_.Low, step_.High()));
+        if (restored_)
+            restored_(undo);
+    }
+
+    EditHistory& history_;
+    Document& doc_;
+    SpanStep step_;
     std::function<void(bool undone)> restored_;
     bool pushed_ = false;
 };
@@ -96,6 +137,13 @@ void EditHistory::RecordStep(std::vector<ByteChange> changes, std::function<void
     EndStroke();
     if (!changes.empty())
         stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
+}
+
+void EditHistory::RecordSpan(SpanStep step, std::function<void(bool undone)> restored)
+{
+    EndStroke();
+    if (step.Before.Size() != 0)
+        stack_.push(new SpanCommand(*this, doc_, std::move(step), std::move(restored)));
 }
 
 void EditHistory::Undo()

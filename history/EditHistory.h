@@ -3,6 +3,7 @@
 
 #include "ByteChanges.h"
 #include "Document.h"
+#include "SpanStep.h"
 
 #include <QObject>
 #include <QUndoStack>
@@ -12,7 +13,7 @@
 namespace rastelo {
 
 // The document's edit history: one undo step a stroke, each storing only the
-// bytes it changed. The document counts as modified exactly while the
+// bytes it changed; a command over a span keeps the span's old bytes once. The document counts as modified exactly while the
 // history is away from the state last loaded or saved.
 class EditHistory : public QObject {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     // `restored` runs after each undo (true) and redo (false) of the step,
     // once its bytes are back: a block command puts back its selection.
     void RecordStep(std::vector<ByteChange> changes, std::function<void(bool undone)> restored = {});
+    // One step of a command over a span, its bytes in the buffer already.
+    void RecordSpan(SpanStep step, std::function<void(bool undone)> restored = {});
 
     void Undo();
     void Redo();
@@ -40,7 +43,7 @@ public:
     void Clear();
 
     // Runs after an undo or redo has put bytes back, with the bytes it changed.
-    std::function<void(std::span<const ByteChange>)> Restored;
+    std::function<void(const ChangedBytes&)> Restored;
     // Runs whenever undo or redo may have become possible or impossible.
     std::function<void()> StateChanged;
 

@@ -12,6 +12,7 @@ FileSession::FileSession(SessionWindow& window) : window_(window) {}
 
 void FileSession::Close()
 {
+    settleHeld(false);
     emit BytesChanging();
     History.Clear();
     Watch.Stop();
@@ -50,6 +51,7 @@ bool FileSession::TakeReloaded(const std::string& path, FileBytes bytes)
         return false;
     }
     const FileStamp read = bytes.Stamp;
+    settleHeld(false);
     emit BytesChanging();
     Doc.Replace(std::move(bytes));
     History.Clear();
@@ -77,6 +79,8 @@ bool FileSession::BeginSave(const std::string& path)
 {
     if (Doc.BufferSize == 0)
         return false;
+    // A block command still running finishes first: its bytes are saved.
+    settleHeld(true);
     if (!MaySave(window_.Boxes(), path, Watch, Outside))
         throw CommandCancelled();
     // A save under another name leaves what was said about this file as it
@@ -122,6 +126,8 @@ void FileSession::Redo()
 
 void FileSession::BeginStroke()
 {
+    if (!Editable())
+        return;
     emit BytesChanging();
     Outside.Edited();
     emit PaintingStarted();
@@ -144,7 +150,36 @@ void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<vo
     Outside.Edited();
     ApplyChanges(Doc.Bytes(), changes, false);
     History.RecordStep(changes, std::move(restored));
-    emit BytesChanged(changes);
+    emit BytesChanged(ChangedBytes(changes));
+}
+
+void FileSession::Apply(SpanStep step, std::function<void(bool undone)> restored, bool written)
+{
+    if (!written) {
+        if (!Editable())
+            return;
+        emit BytesChanging();
+        step.Rule(step.Before.Bytes(), step.In(Doc.Bytes()), 0, step.Before.Size());
+    }
+    Outside.Edited();
+    const ChangedBytes changed(step.Low, step.High());
+    History.RecordSpan(std::move(step), std::move(restored));
+    emit BytesChanged(changed);
+}
+
+void FileSession::HoldEdits(std::function<void(bool finish)> settle)
+{
+    History.EndStroke();
+    emit BytesChanging();
+    settle_ = std::move(settle);
+}
+
+void FileSession::settleHeld(bool finish)
+{
+    // The command's settling releases the hold.
+    if (const auto settle = settle_)
+        settle(finish);
+    settle_ = nullptr;
 }
 
 } // namespace rastelo

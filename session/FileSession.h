@@ -55,7 +55,7 @@ public:
     bool Loaded() const { return Doc.BufferSize != 0; }
     // Edits are taken only while no pass over the file runs: a save or an
     // export reads the bytes meanwhile, and an open or a reload replaces them.
-    bool Editable() const { return !Work.Running(); }
+    bool Editable() const { return !Work.Running() && !EditsHeld(); }
 
     // Forgets the file: no bytes, no history, no watch, every column at 0.
     void Close();
@@ -90,12 +90,25 @@ public:
     // A command's changes as one step of the history: written, recorded, and
     // told. `restored` runs after the step is undone or redone.
     void Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored = {});
+    // A command over a span as one step: its new bytes written by its rule
+    // (unless `written`: a command that ran beside the window wrote them
+    // itself), recorded and told.
+    void Apply(SpanStep step, std::function<void(bool undone)> restored = {}, bool written = false);
+
+    // A command running beside the window holds every other edit off:
+    // undo, redo, a stroke and another command are not taken while it runs.
+    // `settle` ends it at once, finishing it (true) or leaving the bytes as
+    // they were (false); a save finishes it first, a reload or close stops it.
+    // Holding tells BytesChanging: the bytes are about to change.
+    void HoldEdits(std::function<void(bool finish)> settle);
+    void ReleaseEdits() { settle_ = nullptr; }
+    bool EditsHeld() const { return static_cast<bool>(settle_); }
 
 signals:
     // Before the bytes change: an edit, undo, redo, reload or close.
     void BytesChanging();
     // After a command's changes were written.
-    void BytesChanged(std::span<const ByteChange> changes);
+    void BytesChanged(const ChangedBytes& changes);
     // A painting stroke starts.
     void PaintingStarted();
     // The rows on screen mean other bytes now: another column, width or
@@ -109,7 +122,10 @@ signals:
     void Renamed(const std::string& path);
 
 private:
+    void settleHeld(bool finish);
+
     SessionWindow& window_;
+    std::function<void(bool finish)> settle_;
 };
 
 } // namespace rastelo

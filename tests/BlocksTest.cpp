@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace rastelo {
 namespace {
 
@@ -65,12 +71,73 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
         if (c.error.empty()) {
             ASSERT_TRUE(read.Bytes) << c.name << ": " << read.Error;
             EXPECT_EQ(*read.Bytes, c.bytes) << c.name;
+            // Read up to a limit, the same bytes when they fit it, and a stop
+            // as soon as they do not.
+            const ByteTextRead exact = ReadByteText(c.text, c.bytes.size());
+            ASSERT_TRUE(exact.Bytes) << c.name;
+            EXPECT_EQ(*exact.Bytes, c.bytes) << c.name;
+            const ByteTextRead over = ReadByteText(c.text, c.bytes.size() - 1);
+            EXPECT_TRUE(over.Over && !over.Bytes) << c.name;
+            EXPECT_EQ(CountByteText(c.text), c.bytes.size()) << c.name;
+            EXPECT_LE(c.bytes.size(), MostBytesIn(c.text)) << c.name;
         } else {
             EXPECT_FALSE(read.Bytes) << c.name;
             EXPECT_EQ(read.Error, c.error) << c.name;
         }
     }
     EXPECT_EQ(HexDumpText({0x18, 0x3C, 0x7E}), "18 3C 7E");
+}
+
+TEST(ByteText, TheMostBytesATextCanHoldBoundEveryForm)
+{
+    // The densest forms: one-digit dump bytes, hex pairs, bare xxd groups.
+    for (const std::string_view text : {"1 2 3 4", "hex 0A0B0C0D", "1,2,3", "00000000: 0a0b0c0d"}) {
+        const ByteTextRead read = ReadByteText(text);
+        ASSERT_TRUE(read.Bytes) << text;
+        EXPECT_LE(read.Bytes->size(), MostBytesIn(text)) << text;
+    }
+    EXPECT_EQ(MostBytesIn("1 2 3 4"), 4u);
+}
+
+// One line of 48 MB of dump: its 16 million bytes are read under an
+// address-space limit that leaves room for little more than the bytes,
+// which a list of the line's words would not fit.
+TEST(ByteText, ALongLineIsReadInPlaceWithinASmallMultipleOfItsBytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#else
+    constexpr size_t count = size_t{16} << 20;
+    std::string text;
+    text.reserve(count * 3);
+    for (size_t i = 0; i < count; ++i)
+        text += "A5 ";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        size_t vmKiB = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0)
+                vmKiB = std::stoul(line.substr(7));
+        // The bytes, twice over while their vector grows, and some slack.
+        const rlimit limit{vmKiB * 1024 + 3 * count + (size_t{16} << 20), vmKiB * 1024 + 3 * count + (size_t{16} << 20)};
+        if (vmKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        try {
+            const ByteTextRead read = ReadByteText(text);
+            ::_exit(read.Bytes && read.Bytes->size() == count && read.Bytes->back() == 0xA5 ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the limit could not be set";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of the memory its bytes leave";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(BlockCommands, EachActsAsTheUserSeesIt)
@@ -101,19 +168,25 @@ TEST(BlockCommands, EachActsAsTheUserSeesIt)
     for (const Case& c : cases) {
         const BlockResult result = ApplyBlockCommand(bytes, block, c.command, c.view);
         ASSERT_TRUE(result.Refusal.empty()) << c.name;
-        std::vector<uint8_t> after = bytes;
-        for (const ByteChange& change : result.Changes) {
-            EXPECT_EQ(change.Before, bytes[static_cast<size_t>(change.Offset)]) << c.name;
-            EXPECT_NE(change.Before, change.After) << c.name << ": only bytes that change";
-            after[static_cast<size_t>(change.Offset)] = change.After;
-        }
-        EXPECT_EQ(after, c.after) << c.name;
+        EXPECT_EQ(BytesAfter(bytes, result), c.after) << c.name;
         EXPECT_EQ(result.Selection, c.selection) << c.name;
+        // The step keeps the span's old bytes once, and its rule gives the
+        // same bytes a byte at a time, as a command beside the window writes
+        // them a chunk at a time.
+        const SpanStep step = TakeOldBytes(bytes, result);
+        EXPECT_EQ(std::vector<uint8_t>(step.Before.Bytes().begin(), step.Before.Bytes().end()),
+                  std::vector<uint8_t>(bytes.begin() + step.Low, bytes.begin() + step.High() + 1))
+            << c.name;
+        std::vector<uint8_t> chunked = bytes;
+        for (size_t at = 0; at < result.Length; ++at)
+            step.Rule(step.Before.Bytes(), step.In(chunked), at, at + 1);
+        EXPECT_EQ(chunked, c.after) << c.name << ": a byte at a time";
     }
     // At either end the rows cannot move on, and nothing changes.
     const BlockResult top = ApplyBlockCommand(bytes, {0, 1}, BlockCommand::MoveUp, {});
     EXPECT_EQ(top.Refusal, "The rows cannot move past the start of the file.");
-    EXPECT_TRUE(top.Changes.empty());
+    EXPECT_EQ(top.Length, 0u);
+    EXPECT_EQ(BytesAfter(bytes, top), bytes);
     const BlockResult bottom = ApplyBlockCommand(bytes, {3, 4}, BlockCommand::MoveUp, {true, false});
     EXPECT_EQ(bottom.Refusal, "The rows cannot move past the end of the file.");
 }
@@ -123,15 +196,19 @@ TEST(BlockCommands, PasteRunsTheWayTheRowsRunAndFitsOrSaysWhy)
     const std::vector<uint8_t> bytes(0x1000, 0);
     const BlockResult ascend = PasteBytes(bytes, 0x10, {1, 2, 3}, false, "%4.4x");
     EXPECT_EQ(ascend.Selection, (RowBlock{0x10, 0x12}));
-    ASSERT_EQ(ascend.Changes.size(), 3u);
-    EXPECT_EQ(ascend.Changes[0].Offset, 0x10);
-    EXPECT_EQ(ascend.Changes[0].After, 1);
+    std::vector<uint8_t> expected = bytes;
+    expected[0x10] = 1;
+    expected[0x11] = 2;
+    expected[0x12] = 3;
+    EXPECT_EQ(BytesAfter(bytes, ascend), expected);
     // In Descend the first byte goes to the row showing 0x10, the next above it in the file.
     const BlockResult descend = PasteBytes(bytes, 0x10, {1, 2, 3}, true, "%4.4x");
     EXPECT_EQ(descend.Selection, (RowBlock{0x0E, 0x10}));
-    EXPECT_EQ(descend.Changes[2].Offset, 0x10);
-    EXPECT_EQ(descend.Changes[2].After, 1);
-    EXPECT_EQ(descend.Changes[0].After, 3);
+    expected = bytes;
+    expected[0x10] = 1;
+    expected[0x0F] = 2;
+    expected[0x0E] = 3;
+    EXPECT_EQ(BytesAfter(bytes, descend), expected);
 
     const std::vector<uint8_t> forty(40, 0xAA);
     EXPECT_EQ(PasteBytes(bytes, 0xFF4, forty, false, "%4.4x").Refusal,

@@ -162,6 +162,18 @@ TEST_F(SelectingRows, ACommandIsOneStepAndTheEndsRefuseWithTheFileUntouched)
     EXPECT_EQ(Bytes(), bytes);
     EXPECT_FALSE(Form->Doc.Modified);
     EXPECT_EQ(ReadBytes(Path), bytes) << "the file on disk is untouched";
+
+    // A long text past the rows left is refused once it runs past them: the
+    // line that is not bytes further on is never read.
+    QString longText = ".byte " + QString("$AA,").repeated(39) + "$AA\nhello\n";
+    longText += QString("; a comment line of the text\n").repeated(40000);
+    ASSERT_GT(longText.size(), static_cast<qsizetype>(RowSelection::CountedTextSize));
+    QGuiApplication::clipboard()->setText(longText);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Dialogs.Errors.size(), 4u);
+    EXPECT_EQ(Dialogs.Errors[3], "The clipboard holds more than 12 bytes; 12 fit from 00F4 to the end of the file.");
+    EXPECT_EQ(Bytes(), bytes);
+    EXPECT_FALSE(Form->Doc.Modified);
 }
 
 TEST_F(SelectingRows, CopyAsSourceTakesTheSelection)
