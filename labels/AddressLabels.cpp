@@ -5,6 +5,7 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "Overview.h"
+#include "PlainText.h"
 #include "Geometry.h"
 #include "GotoOffset.h"
 #include "Numbers.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QHelpEvent>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -100,14 +100,6 @@ void StoreMap(const std::string& path, const std::optional<AddressMap>& map)
     QSettings().setValue(FileSettingsKey("addressmap", path),
                          map ? QString::number(map->Origin, 16).toUpper() + QLatin1Char(',') + QString::number(map->BankSize)
                              : QStringLiteral("off"));
-}
-
-QString PlainToolTip(const QString& text)
-{
-    // A tooltip takes rich text wherever Qt's guess says so; a name such as
-    // "<h1>WARNING</h1>" is then turned into markup that shows its
-    // characters, and every other text stays as it is.
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 bool MapChosen(const std::string& path) { return QSettings().contains(FileSettingsKey("addressmap", path)); }
@@ -319,6 +311,7 @@ void AddressLabels::ChooseMap()
         bank->addItem(size == 0 ? QStringLiteral("None") : QStringLiteral("%1 KiB").arg(size / 1024), size);
     auto* message = new QLabel(&box);
     message->setObjectName(QStringLiteral("MapMessage"));
+    message->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Origin (hex):"), origin);
@@ -413,6 +406,8 @@ void AddressLabels::GoToLabel()
     completer->setWidget(name);
     auto* message = new QLabel(&box);
     message->setObjectName(QStringLiteral("LabelMessage"));
+    // It names labels and the text typed, which are never markup.
+    message->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
     auto* prompt = new QLabel(QStringLiteral("&Label:"), &box);
     prompt->setBuddy(name);

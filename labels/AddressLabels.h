@@ -88,8 +88,4 @@ void StoreMap(const std::string& canonicalPath, const std::optional<AddressMap>&
 // Whether a map, or none, was ever chosen or set for the file.
 bool MapChosen(const std::string& canonicalPath);
 
-// A tooltip's text that shows every character as written, never as markup:
-// the margin's tooltip shows the label file's names.
-QString PlainToolTip(const QString& text);
-
 } // namespace rastelo

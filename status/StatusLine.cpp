@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatusLine.h"
 
+#include "PlainText.h"
+
 #include <QPainter>
 
 namespace rastelo {
@@ -9,6 +11,8 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("StatusLine"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The line names labels and files, which are never markup.
+    setTextFormat(Qt::PlainText);
     redraw_.setSingleShot(true);
     redraw_.setInterval(30);
     // The label holds the whole line as its text, which it does not draw
@@ -26,7 +30,7 @@ void StatusLine::redrawNow()
     for (const QString& line : {text(), saveName_})
         if (!line.isEmpty())
             lines << line;
-    const QString tip = lines.join(QLatin1Char('\n'));
+    const QString tip = PlainToolTip(lines.join(QLatin1Char('\n')));
     if (toolTip() != tip)
         setToolTip(tip);
     update();

@@ -228,6 +228,18 @@ TEST_F(LabelsInWindow, TheMarginsTooltipShowsNamesAsWritten)
         const QString tip = QToolTip::text();
         const QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
         EXPECT_EQ(shown.toStdString(), names[i]) << "the tooltip's text: " << tip.toStdString();
+
+        // The status bar names the label under the pointer, in its text and
+        // in its tooltip, as written too.
+        QTest::mouseMove(Form->Client, CellCentre(0, 2, static_cast<int>(i)));
+        const QString named = QString::fromStdString(names[i]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->text().contains(named); }, 5000))
+            << Form->Status->text().toStdString();
+        EXPECT_EQ(Form->Status->textFormat(), Qt::PlainText) << "a screen reader reads the line as shown";
+        const QString lineTip = Form->Status->toolTip();
+        const QString lineShown =
+            Qt::mightBeRichText(lineTip) ? QTextDocumentFragment::fromHtml(lineTip).toPlainText() : lineTip;
+        EXPECT_TRUE(lineShown.contains(named)) << "the status bar's tooltip: " << lineTip.toStdString();
     }
 }
 
