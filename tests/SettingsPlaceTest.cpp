@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QTest>
 
 #include <algorithm>
 #include <csignal>
@@ -170,8 +171,9 @@ TEST_F(SettingsPlaces, AHomeThatCannotBeWrittenNeverHoldsTheStartAndIsNamedOnce)
     }
 }
 
-// In the window: the status bar says it, a setting made is read back, and
-// nothing is written to the folder that was refused.
+// In the window: the status bar's text (what a screen reader reads) says
+// it, a setting made is read back, and the settings file is elsewhere than
+// the folder refused.
 TEST(SettingsPlace, TheWindowSaysSettingsAreNotKeptAndWorksOn)
 {
     const std::filesystem::path refused = std::filesystem::path(QSettings().fileName().toStdString()).parent_path();
@@ -186,7 +188,9 @@ TEST(SettingsPlace, TheWindowSaysSettingsAreNotKeptAndWorksOn)
         QSettings().setValue(QStringLiteral("probe"), 7);
         QSettings().sync();
         return place.NotKept() + "|" + std::to_string(QSettings().value(QStringLiteral("probe")).toInt()) + "|"
-            + (form.Status->FullText().contains(QStringLiteral("Settings are not kept")) ? "shown" : "not shown")
+            + (QTest::qWaitFor([&] { return form.Status->text().contains(QStringLiteral("Settings are not kept")); }, 5000)
+                   ? "shown"
+                   : "not shown")
             + "|" + (QSettings().fileName().startsWith(QString::fromStdString(refused.string())) ? "refused" : "elsewhere");
     });
     if (text == "skip")
