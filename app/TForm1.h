@@ -10,7 +10,7 @@
 #include "MarginFont.h"
 #include "MenuItem.h"
 #include "ModalWatch.h"
-#include "Runner.h"
+#include "RunTurn.h"
 #include "Navigation.h"
 #include "SessionWindow.h"
 #include "TextCache.h"
@@ -73,7 +73,7 @@ public:
     FileDialogState& OpenDialog1 = Session.OpenDialog1;
     FileDialogState& SaveDialog1 = Session.SaveDialog1;
     // The program F9 started last, ended by the next F9.
-    StartedRun LastRun;
+    RunTurn LastRun;
 
     ClientArea* Client;
     ScrollBar* ScrollBar1;

@@ -5,11 +5,13 @@
 #include "FontWarmUp.h"
 #include "TForm1.h"
 #include "Format.h"
+#include "SettingsPlace.h"
 #include "Version.h"
 
 #include <QApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace rastelo {
@@ -27,11 +29,15 @@ int RunWindow(const std::vector<std::string>& arguments, const std::function<voi
     QApplication::setApplicationName(QStringLiteral("Rastelo"));
     QApplication::setApplicationVersion(QString::fromLatin1(Version));
     UseCompactMenuBarStyle();
+    const SettingsPlace settings;
+    if (!settings.NotKept().empty())
+        std::fprintf(stderr, "rastelo: %s\n", settings.NotKept().c_str());
 
     TForm1 form; // waits for the fonts when it first needs them
     form.FormCreate(arguments);
     if (beforeShow)
         beforeShow(form);
+    settings.ShowNotKept(*form.Status);
     form.show();
     return QApplication::exec();
 }

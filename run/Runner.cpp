@@ -4,11 +4,11 @@
 #include "Dialogs.h"
 #include "QtPath.h"
 #include "RunArguments.h"
+#include "RunTurn.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
-#include <QThread>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -73,15 +73,15 @@ bool StillRunning(const StartedRun& run)
     return run.Pid > 0 && run.StartTime != 0 && ProcessStartTime(run.Pid) == run.StartTime;
 }
 
-void EndRun(const StartedRun& run)
+void EndRun(const StartedRun& run, bool kill)
 {
     if (!StillRunning(run))
         return;
 #ifdef __linux__
-    ::kill(static_cast<pid_t>(run.Pid), SIGTERM);
+    ::kill(static_cast<pid_t>(run.Pid), kill ? SIGKILL : SIGTERM);
+#else
+    (void)kill;
 #endif
-    for (int i = 0; i < 50 && StillRunning(run); ++i)
-        QThread::msleep(20);
 }
 
 std::optional<RunChoice> AskRunChoice(Dialogs& dialogs, QWidget* owner, const std::optional<RunChoice>& current)
@@ -145,10 +145,6 @@ std::optional<std::string> StartRun(const RunChoice& choice, const std::string& 
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    // One emulator at a time: the one the last Run started goes first, and
-    // only that one.
-    if (started && choice.OneAtATime)
-        EndRun(*started);
     qint64 pid = 0;
     if (!process.startDetached(&pid))
         return CannotRunText(choice.Program, process.errorString().toStdString());
@@ -158,7 +154,7 @@ std::optional<std::string> StartRun(const RunChoice& choice, const std::string& 
 }
 
 void RunOnFile(Dialogs& dialogs, QWidget* owner, const std::string& file, bool modified,
-               const std::function<void()>& save, StartedRun* started)
+               const std::function<void()>& save, RunTurn* turn)
 {
     std::optional<RunChoice> choice = StoredRunChoice();
     if (!choice) {
@@ -169,8 +165,18 @@ void RunOnFile(Dialogs& dialogs, QWidget* owner, const std::string& file, bool m
     }
     if (modified)
         save();
-    if (const auto why = StartRun(*choice, file, started))
-        dialogs.ShowError(*why);
+    auto start = [&dialogs, choice = *choice, file](StartedRun& started) {
+        if (const auto why = StartRun(choice, file, &started))
+            dialogs.ShowError(*why);
+    };
+    if (!turn) {
+        StartedRun started;
+        start(started);
+        return;
+    }
+    // One emulator at a time: the one the last Run started goes first, and
+    // only that one.
+    turn->StartAfterLast(choice->OneAtATime, start);
 }
 
 void ChooseRunProgram(Dialogs& dialogs, QWidget* owner)

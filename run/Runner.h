@@ -29,9 +29,10 @@ struct StartedRun {
 };
 // Whether that process is still the one Run started.
 bool StillRunning(const StartedRun& run);
-// Asks it to end (SIGTERM) and waits up to a second for it to go; a
-// process that is no longer the one Run started is left alone.
-void EndRun(const StartedRun& run);
+// Asks it to end (SIGTERM), or with `kill` ends it (SIGKILL), and returns
+// at once, without waiting for it to go; a process that is no longer the one
+// Run started is left alone.
+void EndRun(const StartedRun& run, bool kill = false);
 // When the system started a running process, or 0 where it cannot tell or
 // the process has ended.
 uint64_t ProcessStartTime(int64_t pid);
@@ -47,16 +48,18 @@ std::optional<RunChoice> AskRunChoice(Dialogs& dialogs, QWidget* owner, const st
 // Starts the program on `file` with an argument list, never through a shell,
 // and returns at once; the program outlives the window and its output goes
 // nowhere. Returns why it could not be started, or nothing.
-// With `started`, first ends the program it names (with OneAtATime), then
-// records the one started now.
+// With `started`, records the one started now.
 std::optional<std::string> StartRun(const RunChoice& choice, const std::string& file, StartedRun* started = nullptr);
+
+class RunTurn;
 
 // F9: asks for the program where none is chosen yet (and runs once the box
 // is confirmed), saves unsaved edits through `save` (which throws when the
-// save fails or is cancelled: then nothing runs), then starts the program.
-// Why it could not be started is shown in a box.
+// save fails or is cancelled: then nothing runs), then starts the program,
+// with `turn` once the one the last F9 started has been ended (with
+// OneAtATime). Why it could not be started is shown in a box.
 void RunOnFile(Dialogs& dialogs, QWidget* owner, const std::string& file, bool modified,
-               const std::function<void()>& save, StartedRun* started = nullptr);
+               const std::function<void()>& save, RunTurn* turn = nullptr);
 // Shift+F9: chooses the program and remembers it.
 void ChooseRunProgram(Dialogs& dialogs, QWidget* owner);
 

@@ -107,18 +107,23 @@ void Overview::paintEvent(QPaintEvent* /*event*/)
     // Each drawn column's rows, as runs of pixel rows within the strips.
     painter.setPen(QColor(255, 0, 0));
     for (const auto& [first, count] : shown_) {
-        const int32_t rows = std::max(count, 1);
-        int32_t low = backwards_ ? first - rows + 1 : first;
+        // In 64 bits: the rows shown past a byte near 2 GiB pass the largest
+        // 32-bit number.
+        const int64_t rows = std::max(count, 1);
+        const int64_t low = backwards_ ? first - rows + 1 : first;
         // A run that wraps past either end of the file is drawn in two parts.
         std::vector<std::pair<int32_t, int32_t>> parts;
+        auto part = [&](int64_t from, int64_t to) {
+            parts.emplace_back(static_cast<int32_t>(from), static_cast<int32_t>(to));
+        };
         if (low < 0) {
-            parts.push_back({0, first});
-            parts.push_back({size_ + low, size_ - 1});
+            part(0, first);
+            part(size_ + low, size_ - 1);
         } else if (low + rows > size_) {
-            parts.push_back({low, size_ - 1});
-            parts.push_back({0, low + rows - size_ - 1});
+            part(low, size_ - 1);
+            part(0, low + rows - size_ - 1);
         } else {
-            parts.push_back({low, low + rows - 1});
+            part(low, low + rows - 1);
         }
         for (auto [from, to] : parts) {
             while (from <= to) {

@@ -110,11 +110,13 @@ void OverviewModel::Build(std::span<const uint8_t> bytes, int32_t maxStrips)
     size_ = static_cast<int32_t>(bytes.size());
     const int64_t capacity = int64_t{StripRows} * std::clamp(maxStrips, 1, MaxStrips);
     bytesPerRow_ = static_cast<int32_t>(std::max<int64_t>(1, (size_ + capacity - 1) / capacity));
-    const int64_t rows = (size_ + bytesPerRow_ - 1) / bytesPerRow_;
+    // Sums in 64 bits: a file near 2 GiB plus a row's bytes passes the
+    // largest 32-bit number.
+    const int64_t rows = (int64_t{size_} + bytesPerRow_ - 1) / bytesPerRow_;
     strips_ = static_cast<int32_t>((rows + StripRows - 1) / StripRows);
     levels_.assign(static_cast<size_t>(Width()) * static_cast<size_t>(Height()), 0xFF);
     // The gaps between strips stay white; so do rows past the end.
-    for (int32_t row = 0; row < rows; ++row)
+    for (int32_t row = 0; row < static_cast<int32_t>(rows); ++row)
         drawRow(bytes, row);
 }
 

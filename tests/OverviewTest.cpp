@@ -2,9 +2,14 @@
 // The overview window through the real window: the whole file in strips,
 // grey levels for a big file, the outline after scrolling, a click that
 // moves the view, and an edit that shows at once.
+#include "FileIo.h"
 #include "Overview.h"
 #include "OverviewModel.h"
 #include "WindowFixture.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace rastelo::test {
 namespace {
@@ -36,6 +41,86 @@ TEST(OverviewModel, OneRowAByteOrGreyForTheShareOfSetBits)
     many[5] = 0xFF;
     big.Update(many, 5);
     EXPECT_EQ(big.Levels()[static_cast<size_t>(big.Width())], 255 - 255 / 4);
+}
+
+// A sparse file of `size` bytes, all clear but its last pixel row's bytes,
+// which are all set; mapped read-only, as the file's bytes for the overview.
+class SparseFile {
+public:
+    SparseFile(const TempDir& dir, int64_t size, int64_t setFrom)
+    {
+        const std::string path = dir.File("huge.bin");
+        fd_ = ::open(path.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0644);
+        if (fd_ < 0 || ::ftruncate(fd_, size) != 0)
+            return;
+        const std::vector<char> set(static_cast<size_t>(size - setFrom), static_cast<char>(0xFF));
+        if (::pwrite(fd_, set.data(), set.size(), setFrom) != static_cast<ssize_t>(set.size()))
+            return;
+        void* map = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd_, 0);
+        if (map != MAP_FAILED)
+            bytes_ = {static_cast<const uint8_t*>(map), static_cast<size_t>(size)};
+    }
+    ~SparseFile()
+    {
+        if (!bytes_.empty())
+            ::munmap(const_cast<uint8_t*>(bytes_.data()), bytes_.size());
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    std::span<const uint8_t> Bytes() const { return bytes_; }
+
+private:
+    int fd_ = -1;
+    std::span<const uint8_t> bytes_;
+};
+
+// Files near the largest the program opens: every sum of a size and a row's
+// bytes runs past 32 bits.
+TEST(OverviewModel, FilesUpToTheLargestThatOpensAreLaidOutWhole)
+{
+    for (const int64_t size : {int64_t{2147450000}, MaxFileSize - 1}) {
+        TempDir dir;
+        // A file this large fills all 64 strips of 512 rows.
+        constexpr int64_t rows = int64_t{OverviewModel::MaxStrips} * OverviewModel::StripRows;
+        const auto perRow = static_cast<int32_t>((size + rows - 1) / rows);
+        const int64_t lastRow = (size - 1) / perRow * perRow;
+        const SparseFile file(dir, size, lastRow);
+        if (file.Bytes().empty())
+            GTEST_SKIP() << "cannot make and map a sparse file of " << size << " bytes in " << dir.Path();
+
+        OverviewModel model;
+        ASSERT_NO_THROW(model.Build(file.Bytes())) << size;
+        EXPECT_EQ(model.BytesPerRow(), perRow) << size;
+        constexpr int32_t pitch = OverviewModel::StripWidth + OverviewModel::Gap;
+        EXPECT_EQ(model.Width(), OverviewModel::MaxStrips * pitch - OverviewModel::Gap) << size;
+        EXPECT_EQ(model.Height(), OverviewModel::StripRows);
+        const int32_t last = static_cast<int32_t>(size - 1);
+        const auto end = model.PlaceOf(last);
+        EXPECT_EQ(end.X, (OverviewModel::MaxStrips - 1) * pitch) << size;
+        EXPECT_EQ(end.Y, OverviewModel::StripRows - 1) << size;
+        auto level = [&](OverviewModel::Place place, int bit) {
+            return model.Levels()[static_cast<size_t>(place.Y) * static_cast<size_t>(model.Width())
+                                  + static_cast<size_t>(place.X + bit)];
+        };
+        for (int bit = 0; bit < 8; ++bit) {
+            EXPECT_EQ(level(end, bit), 0) << size << ": the last row is all set";
+            EXPECT_EQ(level(model.PlaceOf(static_cast<int32_t>(lastRow - 1)), bit), 0xFF) << size;
+            EXPECT_EQ(level(model.PlaceOf(0), bit), 0xFF) << size;
+        }
+        EXPECT_EQ(model.OffsetAt(end.X + 7, end.Y), static_cast<int32_t>(lastRow)) << size;
+
+        // The window's outline of rows shown near the end that wrap to the
+        // start: drawn at the last row and at the first.
+        Overview overview(nullptr);
+        overview.Build(file.Bytes());
+        overview.SetShown({{last - 99, 400}}, false, last + 1);
+        const QImage picture = overview.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(Overview::Margin + end.X - 1, Overview::Margin + end.Y), QColor(Qt::red))
+            << size << ": the rows up to the end";
+        EXPECT_EQ(picture.pixelColor(Overview::Margin - 1, Overview::Margin), QColor(Qt::red))
+            << size << ": the rows wrapped to the start";
+        EXPECT_NE(picture.pixelColor(Overview::Margin - 1, Overview::Margin + 2), QColor(Qt::red)) << size;
+    }
 }
 
 // Beside the main window where the screen has room, else over its edge,

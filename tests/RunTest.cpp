@@ -3,6 +3,7 @@
 // program that records its arguments and the file's bytes when it starts.
 #include "RunArguments.h"
 #include "Runner.h"
+#include "RunTurn.h"
 
 #include <QCheckBox>
 #include <csignal>
@@ -220,6 +221,60 @@ TEST_F(Run, TheWindowAnswersWhileTheProgramRuns)
     EXPECT_TRUE(Recorded().has_value());
 }
 
+// A program that ignores SIGTERM: F9 returns at once, the program is killed
+// beside the window after the grace period, and then one new one starts.
+TEST_F(Run, F9NeverWaitsForAProgramThatIgnoresTheRequestToEnd)
+{
+    const std::string stubborn = Dir.File("stubborn.sh");
+    const std::string pids = record_ + ".pids";
+    // An ignored signal stays ignored across exec: sleep ignores it too.
+    std::ofstream(stubborn) << "#!/bin/sh\n"
+                               "trap '' TERM\n"
+                               "echo $$ >> \"$RASTELO_RUN_RECORD.pids\"\n"
+                               "exec sleep 60\n";
+    ::chmod(stubborn.c_str(), 0755);
+    auto started = [&] {
+        std::ifstream file(pids);
+        std::vector<int64_t> numbers;
+        for (int64_t pid = 0; file >> pid;)
+            numbers.push_back(pid);
+        return numbers;
+    };
+    StartOn("game.a26", CountingBytes(3000));
+    Choose(stubborn, "");
+    Form->Runwith1->trigger();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() == 1; }, 5000));
+    const StartedRun first = Form->LastRun.Last;
+    ASSERT_TRUE(StillRunning(first));
+    EXPECT_EQ(started()[0], first.Pid);
+
+    // F9 twice while it runs: both return before it has gone.
+    Key(Qt::Key_F9);
+    Key(Qt::Key_F9);
+    EXPECT_TRUE(StillRunning(first)) << "it ignores SIGTERM: only the kill after the grace period ends it";
+    EXPECT_TRUE(Form->LastRun.Waiting()) << "F9 returned before the program it ends had gone";
+    EXPECT_EQ(Form->LastRun.Last.Pid, first.Pid) << "nothing new starts while the old one runs";
+    Key(Qt::Key_PageDown);
+    EXPECT_GT(Position(), 0) << "the window answers meanwhile";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->LastRun.Waiting(); }, 15000));
+    EXPECT_FALSE(StillRunning(first)) << "killed";
+    const StartedRun second = Form->LastRun.Last;
+    EXPECT_NE(second.Pid, first.Pid);
+    EXPECT_TRUE(StillRunning(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started().size() >= 2; }, 5000));
+    EXPECT_EQ(started(), (std::vector<int64_t>{first.Pid, second.Pid})) << "one new program for the two F9s";
+
+    // The window closed while it ends a program still kills that program,
+    // and starts nothing.
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(Form->LastRun.Waiting());
+    Form.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !StillRunning(second); }, 5000)) << "killed with the window";
+    EXPECT_EQ(started().size(), 2u);
+}
+
 // F9 ends the program its last F9 started before starting it again, and
 // never a program it did not start.
 TEST_F(Run, F9EndsTheProgramItStartedLastAndNoOther)
@@ -230,13 +285,13 @@ TEST_F(Run, F9EndsTheProgramItStartedLastAndNoOther)
     Form->Runwith1->trigger();
     Key(Qt::Key_F9);
     ASSERT_TRUE(Recorded().has_value());
-    const StartedRun first = Form->LastRun;
+    const StartedRun first = Form->LastRun.Last;
     ASSERT_TRUE(StillRunning(first));
     std::filesystem::remove(record_);
     Key(Qt::Key_F9);
     ASSERT_TRUE(Recorded().has_value());
     EXPECT_FALSE(StillRunning(first)) << "the first one was ended";
-    const StartedRun second = Form->LastRun;
+    const StartedRun second = Form->LastRun.Last;
     EXPECT_TRUE(StillRunning(second));
 
     // A program started elsewhere under a number Run once had is left alone.
@@ -245,7 +300,7 @@ TEST_F(Run, F9EndsTheProgramItStartedLastAndNoOther)
         ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    Form->LastRun = {elsewhere, ProcessStartTime(elsewhere) + 1};
+    Form->LastRun.Last = {elsewhere, ProcessStartTime(elsewhere) + 1};
     std::filesystem::remove(record_);
     Key(Qt::Key_F9);
     ASSERT_TRUE(Recorded().has_value());
@@ -254,7 +309,7 @@ TEST_F(Run, F9EndsTheProgramItStartedLastAndNoOther)
     ::waitpid(elsewhere, nullptr, 0);
 
     // With the box's check box off, F9 leaves the last one running.
-    const StartedRun third = Form->LastRun;
+    const StartedRun third = Form->LastRun.Last;
     Dialogs.OnExec = [](QDialog& box) {
         box.findChild<QCheckBox*>(QStringLiteral("OneAtATime"))->setChecked(false);
         box.accept();
@@ -264,7 +319,7 @@ TEST_F(Run, F9EndsTheProgramItStartedLastAndNoOther)
     Key(Qt::Key_F9);
     ASSERT_TRUE(Recorded().has_value());
     EXPECT_TRUE(StillRunning(third));
-    for (const StartedRun& run : {second, third, Form->LastRun})
+    for (const StartedRun& run : {second, third, Form->LastRun.Last})
         EndRun(run);
 }
 
