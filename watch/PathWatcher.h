@@ -19,32 +19,32 @@ namespace rastelo {
 // takes a QString and cannot name a file whose name is not text (`a\xff.bin`).
 // A watched file or folder that goes away is no longer watched.
 class PathWatcher : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit PathWatcher(QObject *parent = nullptr);
-  ~PathWatcher() override;
+    explicit PathWatcher(QObject* parent = nullptr);
+    ~PathWatcher() override;
 
-  // Starts watching the file's bytes, or a folder's names; false where it
-  // cannot (gone, no permission).
-  bool AddFile(const std::string &path);
-  bool AddFolder(const std::string &path);
-  void Remove(const std::string &path);
-  void Clear();
-  bool Watches(const std::string &path) const;
+    // Starts watching the file's bytes, or a folder's names; false where it
+    // cannot (gone, no permission).
+    bool AddFile(const std::string& path);
+    bool AddFolder(const std::string& path);
+    void Remove(const std::string& path);
+    void Clear();
+    bool Watches(const std::string& path) const;
 
 signals:
-  void Changed();
+    void Changed();
 
 private:
 #ifdef __linux__
-  bool add(const std::string &path, uint32_t events);
-  void readEvents();
+    bool add(const std::string& path, uint32_t events);
+    void readEvents();
 
-  int inotify_ = -1;
-  QSocketNotifier *notifier_ = nullptr;
-  std::map<std::string, int> watches_; // each path's watch descriptor
+    int inotify_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    std::map<std::string, int> watches_; // each path's watch descriptor
 #else
-  QFileSystemWatcher watcher_;
+    QFileSystemWatcher watcher_;
 #endif
 };
 
