@@ -23,11 +23,12 @@ bool sameSearch(const FindBox::Search& a, const FindBox::Search& b)
 }
 
 // A search whose work may come to more than this (the most a pattern of one
-// piece may take over 8 MiB: some 50 ms at a step a nanosecond) runs on a
-// worker, with its progress in the status bar; a smaller one runs at once
-// on the window's thread. Every variant, and every byte that may be
-// anything splitting the pattern into more pieces, brings the size down.
-constexpr double QuickSearchWork = 6.0 * (8 << 20);
+// piece and up to 4 KiB may take over 8 MiB: some 50 ms at a step a
+// nanosecond) runs on a worker, with its progress in the status bar; a
+// smaller one runs at once on the window's thread. A longer pattern, every
+// variant, and every byte that may be anything splitting the pattern into
+// more pieces, bring the size down.
+constexpr double QuickSearchWork = 6.0 * (8 << 20) + 4096;
 
 } // namespace
 

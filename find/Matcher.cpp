@@ -259,7 +259,7 @@ public:
     // The starts to ask for at once between two looks at the control.
     int64_t Slice() const
     {
-        return joined_ ? std::max<int64_t>(1024, JoinedSliceSteps / matcher_.pieceSteps_) : QuickSlice;
+        return joined_ ? std::max<int64_t>(16, JoinedSliceSteps / matcher_.pieceSteps_) : QuickSlice;
     }
     // The first hit from `from` to `to`; with none, Covered() tells up to
     // which start there is none, `to` or less where the scan changed its way

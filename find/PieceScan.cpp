@@ -106,6 +106,8 @@ int64_t FormScan::First(int64_t from, int64_t to)
                 return from;
         } else {
             from = place - offsets_[j];
+            if (count == 1)
+                return from;
             agreed = 1;
         }
     }
