@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding in 256 MiB of random bytes, against glibc's memmem over the same
 // bytes: an absent pattern (plain, with don't-care bits, with all three
-// variants on) and the count of a million hits.
-#include "FullScreenGrid.h"
+// variants on) and the count of a million hits; a pattern of 16,000 bytes
+// in 8 MiB of zeros; and how soon a count or a search stops when cancelled.
 #include "HitCount.h"
 #include "Matcher.h"
 #include "Search.h"

@@ -55,8 +55,9 @@ public:
     // The first hit at or after `from` going forward, or the last one that
     // starts at or before `from` going backward; no wrapping. Going forward
     // no hit starts after `until`, going backward none before it. Both
-    // directions scan as fast; a cancelled scan finds nothing. The work is
-    // linear in the bytes scanned whatever the pattern.
+    // directions scan as fast; a cancelled scan finds nothing. The work is a
+    // few steps a byte for each piece of each form (a run of the pattern's
+    // bytes under one mask) at most, never the pattern's length at every start.
     std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward, ScanControl* control = nullptr,
                             std::optional<int64_t> until = std::nullopt) const;
     // Every hit from `from` to the file's end, in order, to `found` until it
