@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding in 256 MiB of random bytes, against glibc's memmem over the same
 // bytes: an absent pattern (plain, with don't-care bits, with all three
-// variants on) and the count of a million hits.
-#include "Matcher.h"
+// variants on) and the count of a million hits; a pattern of 16,000 bytes
+// in 8 MiB of zeros; and how soon a count or a search stops when cancelled.
 #include "HitCount.h"
+#include "Matcher.h"
 #include "Search.h"
+#include "SearchRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <sys/mman.h>
 #include <thread>
-#include <random>
 #include <vector>
 
 namespace rastelo::bench {
@@ -43,6 +45,10 @@ const std::vector<uint8_t>& Bytes(bool hits)
             if (loose)
                 bytes[i] ^= 0xFF;
         }
+        // Nor do the first three bytes of it, memmem's three-byte baseline.
+        for (size_t i = 0; i + 3 <= Size; ++i)
+            if (std::memcmp(bytes.data() + i, Absent, 3) == 0)
+                bytes[i] ^= 0xFF;
         if (planted)
             for (size_t i = 0; i < 1'000'000; ++i)
                 std::memcpy(bytes.data() + i * (Size / 1'000'000), Absent, 4);
@@ -176,6 +182,77 @@ void BM_CancelCount2GiB(benchmark::State& state)
     ::munmap(mapped, Big);
 }
 BENCHMARK(BM_CancelCount2GiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+// 8 MiB of zeros and 16,000 bytes to find, zeros then 01: no hit, and a
+// check of every start in full would compare the pattern's length at each.
+constexpr size_t Zeros8MiB = size_t{8} << 20;
+std::vector<uint8_t> ZerosThenOne(size_t length)
+{
+    std::vector<uint8_t> pattern(length, 0);
+    pattern.back() = 0x01;
+    return pattern;
+}
+
+void BM_MemmemLongPattern8MiB(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes(Zeros8MiB, 0);
+    const std::vector<uint8_t> pattern = ZerosThenOne(16'000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::memmem(bytes.data(), bytes.size(), pattern.data(), pattern.size()));
+}
+BENCHMARK(BM_MemmemLongPattern8MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindLongPattern8MiB(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes(Zeros8MiB, 0);
+    const std::vector<uint8_t> pattern = ZerosThenOne(16'000);
+    const Matcher matcher({pattern, std::vector<uint8_t>(pattern.size(), 0xFF)}, {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchOnce(matcher, bytes, std::nullopt, 0, true));
+}
+BENCHMARK(BM_FindLongPattern8MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with one byte in the middle that may be anything and every
+// variant on: eight forms, each in two pieces of 8,000 bytes.
+void BM_FindLongLoosePatternAllVariants8MiB(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes(Zeros8MiB, 0);
+    const std::vector<uint8_t> pattern = ZerosThenOne(16'000);
+    std::vector<uint8_t> masks(pattern.size(), 0xFF);
+    masks[8'000] = 0;
+    const Matcher matcher({pattern, masks}, {true, true, true});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchOnce(matcher, bytes, std::nullopt, 0, true));
+}
+BENCHMARK(BM_FindLongLoosePatternAllVariants8MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A search beside the window of 2 GiB of zeros (a sparse mapping) for the
+// long pattern with a loose byte, all variants on: the time from the
+// cancel's request to the run having let go of the bytes.
+void BM_CancelSearch2GiB(benchmark::State& state)
+{
+    constexpr size_t Big = size_t{2} << 30;
+    void* mapped = ::mmap(nullptr, Big, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        state.SkipWithError("no room to map 2 GiB");
+        return;
+    }
+    const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(mapped), Big);
+    const std::vector<uint8_t> pattern = ZerosThenOne(16'000);
+    std::vector<uint8_t> masks(pattern.size(), 0xFF);
+    masks[8'000] = 0;
+    auto matcher = std::make_shared<const Matcher>(Pattern{pattern, masks}, Variants{true, true, true});
+    SearchRun run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.Start(matcher, bytes, std::nullopt, 0, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        run.Cancel();
+    }
+    ::munmap(mapped, Big);
+}
+BENCHMARK(BM_CancelSearch2GiB)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace
 

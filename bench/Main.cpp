@@ -53,6 +53,9 @@ int main(int argc, char** argv)
         {"BM_FindPreviousAbsent256MiB", "BM_FindAbsent256MiB"},
         {"BM_FindNextGapPattern256MiB", "BM_MemmemAbsent3Bytes256MiB"},
         {"BM_CancelCount2GiB", "BM_RepaintSixStretchedColumns"},
+        {"BM_FindLongPattern8MiB", "BM_MemmemLongPattern8MiB"},
+        {"BM_FindLongLoosePatternAllVariants8MiB", "BM_MemmemLongPattern8MiB"},
+        {"BM_CancelSearch2GiB", "BM_RepaintSixStretchedColumns"},
         {"BM_OpenWithLabelsInBanks", "BM_OpenWithLabels"},
         {"BM_OpenBesideA60MBListing", "BM_OpenWithoutLabelFiles"},
     });

@@ -22,9 +22,13 @@ bool sameSearch(const FindBox::Search& a, const FindBox::Search& b)
         && a.Forms.Inverted == b.Forms.Inverted;
 }
 
-// Up to this size a search runs at once on the window's thread; beyond it,
-// on a worker, with its progress in the status bar.
-constexpr int32_t QuickSearchBytes = 8 << 20;
+// A search whose work may come to more than this (the most a pattern of one
+// piece and up to 4 KiB may take over 8 MiB: some 50 ms at a step a
+// nanosecond) runs on a worker, with its progress in the status bar; a
+// smaller one runs at once on the window's thread. A longer pattern, every
+// variant, and every byte that may be anything splitting the pattern into
+// more pieces, bring the size down.
+constexpr double QuickSearchWork = 6.0 * (8 << 20) + 4096;
 
 } // namespace
 
@@ -120,7 +124,7 @@ void FindCommands::Repeat(bool forward)
     const int32_t size = session_.Doc.BufferSize;
     const int64_t top = ByteOffsetAt(session_.View, descend, size, session_.View.SelectedColumn, 0);
     const std::optional<int64_t> current = hit_ ? std::optional<int64_t>(hit_->Offset) : std::nullopt;
-    if (size > QuickSearchBytes) {
+    if (matcher_->WorkFor(size) > QuickSearchWork) {
         search_.Start(matcher_, session_.Doc.Bytes(), current, top, forward);
         showNote();
         return;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HitCount.h"
 
+#include "LetGo.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace rastelo {
@@ -27,10 +29,13 @@ void HitCount::Start(std::shared_ptr<const Matcher> matcher, std::span<const uin
     size_ = static_cast<int64_t>(bytes.size());
     running_ = true;
     const uint64_t generation = ++generation_;
+    scanning_ = true;
     worker_ = QtConcurrent::run([this, matcher, bytes, generation] {
         HitTally hits = CountHits(*matcher, bytes, &cancel_, &reached_);
-        if (cancel_)
+        if (cancel_) {
+            scanning_.store(false, std::memory_order_release);
             return;
+        }
         // The result goes to the window's thread; a count cancelled or
         // replaced meanwhile is dropped there.
         QMetaObject::invokeMethod(this, [this, generation, hits = std::move(hits)]() mutable {
@@ -43,6 +48,8 @@ void HitCount::Start(std::shared_ptr<const Matcher> matcher, std::span<const uin
             if (Changed)
                 Changed();
         }, Qt::QueuedConnection);
+        // The worker's last touch of this object.
+        scanning_.store(false, std::memory_order_release);
     });
     progress_.start();
 }
@@ -50,7 +57,7 @@ void HitCount::Start(std::shared_ptr<const Matcher> matcher, std::span<const uin
 void HitCount::Cancel()
 {
     cancel_ = true;
-    worker_.waitForFinished();
+    AwaitLetGo(scanning_, worker_);
     ++generation_;
     running_ = false;
     done_ = false;

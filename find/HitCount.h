@@ -41,6 +41,8 @@ public:
 
 private:
     std::atomic<bool> cancel_{false};
+    // The worker is still reading the bytes or this object.
+    std::atomic<bool> scanning_{false};
     std::atomic<int64_t> reached_{0};
     int64_t size_ = 0;
     uint64_t generation_ = 0;

@@ -27,15 +27,25 @@ void valuesOf(uint8_t value, uint8_t mask, std::array<bool, 256>& into)
             into[static_cast<size_t>(v)] = true;
 }
 
-// A scan looks at its cancel flag and reports its progress once a chunk:
-// a millisecond or so of work, even where every page is read for the first time.
-constexpr int64_t ScanChunk = int64_t{1} << 20;
+// A scan looks at its cancel flag and reports its progress once a slice of
+// starts: some microseconds of work. The candidates' scan reads 64 KiB in
+// that time; the pieces' scans do some 32 Ki steps.
+constexpr int64_t QuickSlice = int64_t{64} << 10;
+constexpr int64_t JoinedSliceSteps = int64_t{32} << 10;
 // Going back, the first chunk is small: a hit just before the start is
 // found at once.
 constexpr int64_t FirstBackChunk = 4096;
+// Going back, the chunks grow to this; each is scanned in slices.
+constexpr int64_t BackChunk = int64_t{1} << 20;
 // The anchor values are looked for a block at a time, so that a value that
 // is rare or absent does not send memchr to the chunk's end every time.
 constexpr size_t AnchorBlock = 4096;
+// The bytes a scan may compare checking candidates one by one, beyond twice
+// the bytes it has passed, before it goes over to the pieces' scans.
+constexpr int64_t CheckingAllowance = int64_t{1} << 16;
+// The candidates' scan and their checks take at most this many steps a byte
+// before the pieces' scans take over.
+constexpr int64_t CandidateSteps = 3;
 
 } // namespace
 
@@ -76,9 +86,13 @@ Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.By
         const bool seen = std::any_of(forms_.begin(), forms_.end(), [&](const Form& other) {
             return other.Bytes == form.Bytes && other.Masks == form.Masks;
         });
-        if (!seen)
+        if (!seen) {
+            form.Pieces = PiecesOf(form.Bytes, form.Masks);
             forms_.push_back(std::move(form));
+        }
     }
+    for (const Form& form : forms_)
+        pieceSteps_ += 2 * static_cast<int64_t>(form.Pieces.size()) + 1;
     // The anchor: the place whose possible values, over all forms, are fewest.
     size_t fewest = 257;
     for (size_t i = 0; i < length_; ++i) {
@@ -113,15 +127,18 @@ Matcher::Matcher(const Pattern& pattern, Variants variants) : length_(pattern.By
         }
 }
 
-std::optional<uint8_t> Matcher::matchAt(const uint8_t* at) const
+std::optional<uint8_t> Matcher::matchAt(const uint8_t* at, int64_t& work) const
 {
     for (const Form& form : forms_) {
         bool match = true;
         if (form.Exact) {
             match = std::memcmp(at, form.Bytes.data(), length_) == 0;
+            work += static_cast<int64_t>(length_);
         } else {
-            for (size_t i = 0; i < length_ && match; ++i)
+            size_t i = 0;
+            for (; i < length_ && match; ++i)
                 match = (at[i] & form.Masks[i]) == form.Bytes[i];
+            work += static_cast<int64_t>(i);
         }
         if (match)
             return form.Bits;
@@ -227,73 +244,190 @@ std::optional<int64_t> Matcher::nextCandidate(std::span<const uint8_t> data, int
     return std::nullopt;
 }
 
-std::optional<Hit> Matcher::firstIn(std::span<const uint8_t> data, int64_t from, int64_t to) const
+// One pass forward over the bytes, asked for the first hit in ranges that
+// never go back. Candidates from the quick scan are checked in full while
+// that stays cheap; once checking has cost more than twice the bytes
+// passed (a file of zeros and a long pattern of zeros, say), every form's
+// pieces' scans take over, whose work is linear in the bytes.
+class Matcher::Scan {
+public:
+    Scan(const Matcher& matcher, std::span<const uint8_t> data, int64_t from)
+        : matcher_(matcher), data_(data), start_(from)
+    {
+    }
+
+    // The starts to ask for at once between two looks at the control.
+    int64_t Slice() const
+    {
+        return joined_ ? std::max<int64_t>(16, JoinedSliceSteps / matcher_.pieceSteps_) : QuickSlice;
+    }
+    // The first hit from `from` to `to`; with none, Covered() tells up to
+    // which start there is none, `to` or less where the scan changed its way
+    // on the way.
+    std::optional<Hit> First(int64_t from, int64_t to)
+    {
+        covered_ = to;
+        const Matcher& m = matcher_;
+        if (joined_)
+            return joined(from, to);
+        if (m.forms_.size() == 1 && m.forms_.front().Exact && m.anchorPairs_.empty()) {
+            const void* found = ::memmem(data_.data() + from, static_cast<size_t>(to - from) + m.length_,
+                                         m.forms_.front().Bytes.data(), m.length_);
+            if (!found)
+                return std::nullopt;
+            return Hit{static_cast<const uint8_t*>(found) - data_.data(), m.forms_.front().Bits};
+        }
+        for (int64_t at = from; at <= to;) {
+            const auto candidate = m.nextCandidate(data_, at, to);
+            if (!candidate)
+                return std::nullopt;
+            const auto form = m.matchAt(data_.data() + *candidate, work_);
+            joined_ = work_ > 2 * (*candidate - start_) + CheckingAllowance;
+            if (form)
+                return Hit{*candidate, *form};
+            at = *candidate + 1;
+            if (joined_) {
+                covered_ = std::min(to, *candidate + Slice());
+                return at <= covered_ ? joined(at, covered_) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    int64_t Covered() const { return covered_; }
+
+private:
+    std::optional<Hit> joined(int64_t from, int64_t to)
+    {
+        const auto& forms = matcher_.forms_;
+        if (scans_.empty()) {
+            for (const Form& form : forms)
+                scans_.emplace_back(form.Pieces, data_);
+            known_.resize(forms.size());
+        }
+        std::optional<Hit> best;
+        for (size_t f = 0; f < forms.size(); ++f) {
+            const int64_t bound = best ? best->Offset - 1 : to;
+            Known& known = known_[f];
+            int64_t hit = known.Next;
+            if (hit < from) {
+                // Nothing up to UpTo when the last answer was none.
+                const int64_t begin = hit < 0 ? std::max(from, known.UpTo + 1) : from;
+                if (begin > bound)
+                    continue;
+                hit = scans_[f].First(begin, bound);
+                known = {hit, bound};
+            }
+            if (hit >= 0 && hit <= bound)
+                best = Hit{hit, forms[f].Bits};
+        }
+        return best;
+    }
+
+    const Matcher& matcher_;
+    std::span<const uint8_t> data_;
+    int64_t start_;
+    bool joined_ = false;
+    int64_t covered_ = 0;
+    // The bytes compared checking candidates.
+    int64_t work_ = 0;
+    // Each form's first hit from where it was last asked, or -1 for none
+    // up to UpTo.
+    struct Known {
+        int64_t Next = -1, UpTo = -1;
+    };
+    std::vector<FormScan> scans_;
+    std::vector<Known> known_;
+};
+
+double Matcher::WorkFor(int64_t size) const
 {
-    if (forms_.size() == 1 && forms_.front().Exact && anchorPairs_.empty()) {
-        const void* found = ::memmem(data.data() + from, static_cast<size_t>(to - from) + length_,
-                                     forms_.front().Bytes.data(), length_);
-        if (!found)
-            return std::nullopt;
-        return Hit{static_cast<const uint8_t*>(found) - data.data(), forms_.front().Bits};
-    }
-    for (int64_t at = from; at <= to;) {
-        const auto candidate = nextCandidate(data, at, to);
-        if (!candidate)
-            return std::nullopt;
-        if (const auto form = matchAt(data.data() + *candidate))
-            return Hit{*candidate, *form};
-        at = *candidate + 1;
-    }
-    return std::nullopt;
+    return static_cast<double>(size) * static_cast<double>(pieceSteps_ + CandidateSteps)
+        + static_cast<double>(length_ * forms_.size());
 }
 
-std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bool forward, ScanControl* control) const
+namespace {
+
+void reportTo(ScanControl* control, int64_t looked)
+{
+    if (!control)
+        return;
+    const int64_t done = control->Base + looked;
+    if (control->Done)
+        control->Done->store(done, std::memory_order_relaxed);
+    if (control->Looked)
+        control->Looked(done);
+}
+
+} // namespace
+
+std::optional<Hit> Matcher::Next(std::span<const uint8_t> data, int64_t from, bool forward, ScanControl* control,
+                                 std::optional<int64_t> until) const
 {
     const auto size = static_cast<int64_t>(data.size());
     const int64_t last = size - static_cast<int64_t>(length_);
     if (length_ == 0 || last < 0)
         return std::nullopt;
-    auto report = [control](int64_t looked) {
-        if (control && control->Done)
-            control->Done->store(control->Base + looked, std::memory_order_relaxed);
-    };
     if (forward) {
         const int64_t start = std::max<int64_t>(from, 0);
-        for (int64_t at = start; at <= last;) {
+        const int64_t stop = until ? std::min(last, *until) : last;
+        Scan scan(*this, data, start);
+        for (int64_t at = start; at <= stop;) {
             if (control && control->Cancelled())
                 return std::nullopt;
-            const int64_t end = std::min(last, at + ScanChunk - 1);
-            const auto hit = firstIn(data, at, end);
-            report(end + 1 - start);
+            const auto hit = scan.First(at, std::min(stop, at + scan.Slice() - 1));
+            reportTo(control, scan.Covered() + 1 - start);
             if (hit)
                 return hit;
-            at = end + 1;
+            at = scan.Covered() + 1;
         }
         return std::nullopt;
     }
     // Backwards, a chunk at a time, each scanned forward as fast as a
     // forward search; its last hit is the one nearest the start.
     const int64_t start = std::min(from, last);
+    const int64_t floor = until ? std::max<int64_t>(*until, 0) : 0;
     int64_t chunk = FirstBackChunk;
-    for (int64_t at = start; at >= 0;) {
-        if (control && control->Cancelled())
-            return std::nullopt;
-        const int64_t begin = std::max<int64_t>(0, at - chunk + 1);
+    for (int64_t at = start; at >= floor;) {
+        const int64_t begin = std::max(floor, at - chunk + 1);
+        Scan scan(*this, data, begin);
         std::optional<Hit> nearest;
         for (int64_t p = begin; p <= at;) {
-            const auto hit = firstIn(data, p, at);
-            if (!hit)
-                break;
-            nearest = hit;
-            p = hit->Offset + 1;
+            if (control && control->Cancelled())
+                return std::nullopt;
+            const auto hit = scan.First(p, std::min(at, p + scan.Slice() - 1));
+            if (hit)
+                nearest = hit;
+            p = hit ? hit->Offset + 1 : scan.Covered() + 1;
         }
-        report(start + 1 - begin);
+        reportTo(control, start + 1 - begin);
         if (nearest)
             return nearest;
         at = begin - 1;
-        chunk = std::min(chunk * 2, ScanChunk);
+        chunk = std::min(chunk * 2, BackChunk);
     }
     return std::nullopt;
+}
+
+void Matcher::EachHit(std::span<const uint8_t> data, int64_t from, ScanControl* control,
+                      const std::function<bool(const Hit&)>& found) const
+{
+    const int64_t last = static_cast<int64_t>(data.size()) - static_cast<int64_t>(length_);
+    if (length_ == 0 || last < 0)
+        return;
+    const int64_t start = std::max<int64_t>(from, 0);
+    Scan scan(*this, data, start);
+    for (int64_t at = start; at <= last;) {
+        if (control && control->Cancelled())
+            return;
+        const int64_t end = std::min(last, at + scan.Slice() - 1);
+        const auto hit = scan.First(at, end);
+        if (hit && !found(*hit)) {
+            reportTo(control, hit->Offset + 1 - start);
+            return;
+        }
+        at = hit ? hit->Offset + 1 : scan.Covered() + 1;
+        reportTo(control, at - start);
+    }
 }
 
 } // namespace rastelo

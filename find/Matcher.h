@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Pattern.h"
+#include "PieceScan.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,11 +35,14 @@ struct Hit {
 
 // What a long scan is told and tells: it stops, finding nothing, once
 // `Cancel` is set, and keeps `Done` at Base plus the bytes it has looked at.
-// Both are looked at every few MiB, so a cancel takes effect at once.
+// Both are looked at after a slice of work that takes well under a
+// millisecond, however long the pattern, so a cancel takes effect at once;
+// `Looked`, when set, hears each of those moments with the new `Done`.
 struct ScanControl {
     const std::atomic<bool>* Cancel = nullptr;
     std::atomic<int64_t>* Done = nullptr;
     int64_t Base = 0;
+    std::function<void(int64_t done)> Looked = nullptr;
     bool Cancelled() const { return Cancel && Cancel->load(std::memory_order_relaxed); }
 };
 
@@ -49,20 +53,32 @@ public:
 
     size_t Length() const { return length_; }
     // The first hit at or after `from` going forward, or the last one that
-    // starts at or before `from` going backward; no wrapping. Both directions
-    // scan as fast; a cancelled scan finds nothing.
-    std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward,
-                            ScanControl* control = nullptr) const;
+    // starts at or before `from` going backward; no wrapping. Going forward
+    // no hit starts after `until`, going backward none before it. Both
+    // directions scan as fast; a cancelled scan finds nothing. The work is a
+    // few steps a byte for each piece of each form (a run of the pattern's
+    // bytes under one mask) at most, never the pattern's length at every start.
+    std::optional<Hit> Next(std::span<const uint8_t> data, int64_t from, bool forward, ScanControl* control = nullptr,
+                            std::optional<int64_t> until = std::nullopt) const;
+    // Every hit from `from` to the file's end, in order, to `found` until it
+    // returns false or the scan is cancelled; in one pass, so that a file
+    // full of hits of a long pattern costs no more than one without.
+    void EachHit(std::span<const uint8_t> data, int64_t from, ScanControl* control,
+                 const std::function<bool(const Hit&)>& found) const;
+    // At most how many steps of work (a step is a byte compared or read,
+    // roughly) a search of a file of `size` bytes takes, whatever the bytes.
+    double WorkFor(int64_t size) const;
 
 private:
+    class Scan;
     struct Form {
         uint8_t Bits;
         std::vector<uint8_t> Bytes, Masks;
         bool Exact; // every bit fixed
+        std::vector<Piece> Pieces = {};
     };
-    std::optional<uint8_t> matchAt(const uint8_t* at) const;
-    // The first hit that starts from `from` to `to`, both in the file.
-    std::optional<Hit> firstIn(std::span<const uint8_t> data, int64_t from, int64_t to) const;
+    // The first form that matches at `at`; `work` grows by the bytes compared.
+    std::optional<uint8_t> matchAt(const uint8_t* at, int64_t& work) const;
     std::optional<int64_t> nextCandidate(std::span<const uint8_t> data, int64_t from, int64_t to) const;
 
     std::vector<Form> forms_;
@@ -79,6 +95,8 @@ private:
     size_t pairAt_ = 0;
     size_t pairGap_ = 1;
     std::vector<std::pair<uint8_t, uint8_t>> anchorPairs_;
+    // Each form's pieces' scans, at most two steps a byte for each piece.
+    int64_t pieceSteps_ = 0;
 };
 
 } // namespace rastelo

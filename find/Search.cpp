@@ -20,7 +20,10 @@ SearchStep SearchOnce(const Matcher& matcher, std::span<const uint8_t> data, std
         // The second leg goes on from the bytes the first looked at.
         control->Base = forward ? std::clamp<int64_t>(size - from, 0, size) : std::clamp<int64_t>(from + 1, 0, size);
     }
-    const auto again = matcher.Next(data, forward ? 0 : size - 1, forward, control);
+    // It goes only over the starts the first leg did not: round the end,
+    // an absent pattern costs one pass over the file, not two.
+    const auto again = forward ? matcher.Next(data, 0, true, control, from - 1)
+                               : matcher.Next(data, size - 1, false, control, from + 1);
     return {again, again.has_value()};
 }
 
@@ -37,18 +40,13 @@ HitTally CountHits(const Matcher& matcher, std::span<const uint8_t> data, const 
 {
     HitTally hits;
     ScanControl control{cancel, reached};
-    for (int64_t at = 0;;) {
-        if (control.Cancelled())
-            return hits;
-        control.Base = at;
-        const auto hit = matcher.Next(data, at, true, &control);
-        if (!hit)
-            return hits;
+    matcher.EachHit(data, 0, &control, [&hits](const Hit& hit) {
         if (hits.Offsets.size() < HitTally::MaxOffsets)
-            hits.Offsets.push_back(static_cast<int32_t>(hit->Offset));
+            hits.Offsets.push_back(static_cast<int32_t>(hit.Offset));
         ++hits.Total;
-        at = hit->Offset + 1;
-    }
+        return true;
+    });
+    return hits;
 }
 
 std::string HitText(const Hit& hit, const HitTally* all, std::optional<int> countingPercent)

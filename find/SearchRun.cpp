@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SearchRun.h"
 
+#include "LetGo.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -27,11 +29,14 @@ void SearchRun::Start(std::shared_ptr<const Matcher> matcher, std::span<const ui
     size_ = static_cast<int64_t>(bytes.size());
     running_ = true;
     const uint64_t generation = ++generation_;
+    scanning_ = true;
     worker_ = QtConcurrent::run([this, matcher, bytes, current, topByte, forward, generation] {
         ScanControl control{&cancel_, &done_};
         const SearchStep step = SearchOnce(*matcher, bytes, current, topByte, forward, &control);
-        if (cancel_)
+        if (cancel_) {
+            scanning_.store(false, std::memory_order_release);
             return;
+        }
         QMetaObject::invokeMethod(this, [this, generation, step] {
             if (generation != generation_ || !running_)
                 return;
@@ -40,6 +45,8 @@ void SearchRun::Start(std::shared_ptr<const Matcher> matcher, std::span<const ui
             if (Finished)
                 Finished(step);
         }, Qt::QueuedConnection);
+        // The worker's last touch of this object.
+        scanning_.store(false, std::memory_order_release);
     });
     progress_.start();
 }
@@ -48,7 +55,7 @@ bool SearchRun::Cancel()
 {
     const bool was = running_;
     cancel_ = true;
-    worker_.waitForFinished();
+    AwaitLetGo(scanning_, worker_);
     ++generation_;
     running_ = false;
     progress_.stop();

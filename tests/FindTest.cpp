@@ -244,6 +244,234 @@ TEST(FindSearch, ACountFollowsTheBytesAndACancelStopsItAnywhere)
     EXPECT_GE(done.load(), static_cast<int64_t>(data.size()) - 20) << "the first leg's bytes, then the second's";
 }
 
+// Every start where some form asked for matches, in order, with the first
+// such form in the order the matcher keeps (as typed, then mirrored, upside
+// down, inverted and their combinations).
+std::vector<int64_t> PlainHits(const std::vector<uint8_t>& data, const Pattern& p, Variants v)
+{
+    std::vector<int64_t> hits;
+    const size_t n = p.Bytes.size();
+    for (size_t at = 0; at + n <= data.size(); ++at)
+        for (uint8_t form = 0; form < 8; ++form) {
+            if (((form & MirroredForm) && !v.Mirrored) || ((form & UpsideDownForm) && !v.UpsideDown)
+                || ((form & InvertedForm) && !v.Inverted))
+                continue;
+            if (PlainMatch(data, at, p, form)) {
+                hits.push_back(static_cast<int64_t>(at));
+                break;
+            }
+        }
+    return hits;
+}
+
+// Long patterns over bytes that repeat, where checking every candidate in
+// full would cost the pattern's length at each start: the matcher then
+// takes each form's pieces instead. Whichever way it goes, it finds what a
+// plain search finds, forward, backward, counting, and round the end.
+TEST(FindMatcher, LongPatternsOverRepeatingBytesFindWhatAPlainSearchFinds)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        Pattern pattern;
+        Variants variants;
+    };
+    auto zeros = [](size_t n) { return std::vector<uint8_t>(n, 0); };
+    auto with = [](std::vector<uint8_t> data, std::initializer_list<std::pair<size_t, std::vector<uint8_t>>> planted) {
+        for (const auto& [at, bytes] : planted)
+            std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+        return data;
+    };
+    // n bytes of `fill` ending in `last`, wholly fixed.
+    auto run = [](size_t n, uint8_t fill, uint8_t last) {
+        Pattern p{std::vector<uint8_t>(n, fill), std::vector<uint8_t>(n, 0xFF)};
+        p.Bytes.back() = last;
+        return p;
+    };
+    auto loosen = [](Pattern p, std::initializer_list<size_t> anyAt, uint8_t mask = 0) {
+        for (const size_t at : anyAt) {
+            p.Masks[at] = mask;
+            p.Bytes[at] &= mask;
+        }
+        return p;
+    };
+    std::vector<uint8_t> ends(300, 0);
+    ends.insert(ends.end(), 700, 0);
+    std::vector<uint8_t> stripes;
+    for (size_t i = 0; i < 12'000; ++i)
+        stripes.push_back(i % 3 == 0 ? 0x42 : 0x00);
+    std::vector<uint8_t> periodic;
+    for (size_t i = 0; i < 12'000; ++i)
+        periodic.push_back(static_cast<uint8_t>(i % 7 == 3 ? 0x5A : i % 7));
+    const std::vector<uint8_t> period(periodic.begin() + 3, periodic.begin() + 3 + 7 * 40);
+
+    const std::vector<Case> cases = {
+        {"zeros then 01, absent", zeros(12'000), run(400, 0x00, 0x01), {}},
+        {"zeros then 01, hits at the start and the end", with(zeros(12'000), {{399, {0x01}}, {11'999, {0x01}}}),
+         run(400, 0x00, 0x01), {}},
+        {"zeros, every start a hit, overlapping", zeros(9'000), run(400, 0x00, 0x00), {}},
+        {"zeros then 01 with ??", with(zeros(12'000), {{5'000, {0x01}}}), loosen(run(400, 0x00, 0x01), {0, 200, 201}),
+         {}},
+        {"zeros then %0000000x", with(zeros(12'000), {{5'000, {0x01}}, {7'000, {0x03}}}),
+         loosen(run(400, 0x00, 0x01), {399}, 0xFE), {}},
+        {"every byte %0000000x, then %000000x1", with(zeros(12'000), {{5'000, {0x01}}, {5'003, {0x03}}}),
+         [] {
+             Pattern p{std::vector<uint8_t>(300, 0x00), std::vector<uint8_t>(300, 0xFE)};
+             p.Bytes.back() = 0x01;
+             p.Masks.back() = 0xFD;
+             return p;
+         }(),
+         {}},
+        {"%01xx0010 repeated", std::vector<uint8_t>(10'000, 0x42),
+         {std::vector<uint8_t>(250, 0x42), std::vector<uint8_t>(250, 0xCF)}, {}},
+        {"alternating fixed and ??", with(zeros(12'000), {{6'000, {0x01}}}),
+         [] {
+             Pattern p{std::vector<uint8_t>(301, 0x00), std::vector<uint8_t>(301, 0x00)};
+             for (size_t i = 0; i < 301; i += 2)
+                 p.Masks[i] = 0xFF;
+             p.Bytes.back() = 0x01;
+             return p;
+         }(),
+         {}},
+        {"every variant of zeros then 01, with ??",
+         with(zeros(12'000), {{2'000, {0x01}}, {4'000, {0x80}}, {6'000, {0xFF}}}),
+         loosen(run(300, 0x00, 0x01), {150}), {true, true, true}},
+        {"upside down and inverted of zeros then 01, wholly fixed",
+         with(zeros(12'000), {{3'000, {0x01}}, {8'000, {0xFE}}}), run(300, 0x00, 0x01), {false, true, true}},
+        {"mirrored stripes", stripes, [&] {
+             Pattern p{std::vector<uint8_t>(stripes.begin(), stripes.begin() + 300), std::vector<uint8_t>(300, 0xFF)};
+             for (auto& b : p.Bytes)
+                 b = Reversed(b);
+             return p;
+         }(),
+         {true, false, false}},
+        {"a period of seven, overlapping hits", periodic, {period, std::vector<uint8_t>(period.size(), 0xFF)}, {}},
+        {"a period of seven with ?? and x bits", periodic,
+         loosen(loosen(Pattern{period, std::vector<uint8_t>(period.size(), 0xFF)}, {1, 9, 100}), {50, 51}, 0xF0),
+         {true, true, true}},
+        {"a short pattern over zeros", with(zeros(200'000), {{150'000, {0x01}}}), run(3, 0x00, 0x01), {}},
+    };
+    for (const Case& c : cases) {
+        const Matcher matcher(c.pattern, c.variants);
+        const std::vector<int64_t> expected = PlainHits(c.data, c.pattern, c.variants);
+        std::vector<int64_t> found;
+        for (const Hit& hit : AllHits(matcher, c.data)) {
+            found.push_back(hit.Offset);
+            EXPECT_TRUE(PlainMatch(c.data, static_cast<size_t>(hit.Offset), c.pattern, hit.Form)) << c.name;
+        }
+        EXPECT_EQ(found, expected) << c.name;
+        const HitTally all = CountHits(matcher, c.data);
+        EXPECT_EQ(all.Total, static_cast<int64_t>(expected.size())) << c.name;
+        EXPECT_EQ(std::vector<int64_t>(all.Offsets.begin(), all.Offsets.end()), expected) << c.name;
+        // Back from every tenth start, and forward and back from a few
+        // places with the search going round the end.
+        const auto size = static_cast<int64_t>(c.data.size());
+        for (int64_t from = size - 1; from >= 0; from -= std::max<int64_t>(1, size / 10)) {
+            const auto before = std::upper_bound(expected.begin(), expected.end(), from);
+            const auto back = matcher.Next(c.data, from, false);
+            EXPECT_EQ(back ? back->Offset : -1, before == expected.begin() ? -1 : *std::prev(before))
+                << c.name << " back from " << from;
+            const SearchStep ahead = SearchOnce(matcher, c.data, std::nullopt, from, true);
+            const auto next = std::lower_bound(expected.begin(), expected.end(), from);
+            const int64_t wanted = next != expected.end() ? *next : expected.empty() ? -1 : expected.front();
+            EXPECT_EQ(ahead.Found ? ahead.Found->Offset : -1, wanted) << c.name << " ahead from " << from;
+            EXPECT_EQ(ahead.Wrapped, next == expected.end() && !expected.empty()) << c.name << " from " << from;
+            const SearchStep behind = SearchOnce(matcher, c.data, from, 0, false);
+            const auto earlier = std::lower_bound(expected.begin(), expected.end(), from);
+            const int64_t last = earlier != expected.begin() ? *std::prev(earlier)
+                : expected.empty()                           ? -1
+                                                             : expected.back();
+            EXPECT_EQ(behind.Found ? behind.Found->Offset : -1, last) << c.name << " behind " << from;
+        }
+    }
+}
+
+// Random long patterns, loose and fixed, taken from bytes of a small
+// alphabet, where long partial matches are everywhere.
+TEST(FindMatcher, RandomLongPatternsOverFewValuesFindWhatAPlainSearchFinds)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint8_t> data(6'000 + random() % 6'000);
+        for (auto& b : data)
+            b = random() % 8 == 0 ? 0x01 : 0x00;
+        Pattern p;
+        const size_t n = 20 + random() % 300;
+        const size_t at = random() % (data.size() - n);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t kind = random() % 10;
+            const uint8_t mask = kind == 0 ? 0x00 : kind == 1 ? 0xFE : 0xFF;
+            p.Bytes.push_back(static_cast<uint8_t>(data[at + i] & mask));
+            p.Masks.push_back(mask);
+        }
+        if (p.Masks == std::vector<uint8_t>(n, 0x00))
+            p.Masks[0] = 0xFF;
+        const Variants v{random() % 2 == 0, random() % 2 == 0, random() % 2 == 0};
+        const Matcher matcher(p, v);
+        std::vector<int64_t> found;
+        for (const Hit& hit : AllHits(matcher, data))
+            found.push_back(hit.Offset);
+        EXPECT_EQ(found, PlainHits(data, p, v)) << "round " << round;
+        EXPECT_EQ(CountHits(matcher, data).Total, static_cast<int64_t>(found.size())) << "round " << round;
+    }
+}
+
+// A scan looks at its cancel flag after a slice of work, however long the
+// pattern and however much of it must be checked at each start: on a file
+// the size of one slice of a short pattern, a pattern that costs more is
+// looked at more often, and a cancel at the first look stops it there.
+TEST(FindSearch, ACancelIsLookedAtAfterEverySliceOfWorkWhateverThePattern)
+{
+    std::vector<uint8_t> zeros(size_t{1} << 20, 0);
+    struct Case {
+        const char* name;
+        Pattern pattern;
+        Variants variants;
+        bool costly;
+    };
+    Pattern longRun{std::vector<uint8_t>(16'000, 0x00), std::vector<uint8_t>(16'000, 0xFF)};
+    longRun.Bytes.back() = 0x01;
+    Pattern loose = longRun;
+    loose.Masks[8'000] = 0x00;
+    const std::vector<Case> cases = {
+        {"16,000 bytes, zeros then 01", longRun, {}, true},
+        {"the same with ?? in the middle, every variant", loose, {true, true, true}, true},
+        {"00 ?? 01", {{0x00, 0x00, 0x01}, {0xFF, 0x00, 0xFF}}, {}, false},
+    };
+    // A look at least every 64 KiB of starts, and for a pattern that may
+    // cost many steps a byte, at least every 256 Ki steps of that work.
+    constexpr int64_t StartsBetweenLooks = 64 << 10;
+    constexpr double StepsBetweenLooks = 256 << 10;
+    for (const Case& c : cases) {
+        const Matcher matcher(c.pattern, c.variants);
+        int looks = 0;
+        std::atomic<int64_t> done{0};
+        ScanControl control{nullptr, &done};
+        control.Looked = [&](int64_t) { ++looks; };
+        EXPECT_FALSE(SearchOnce(matcher, zeros, std::nullopt, 0, true, &control).Found) << c.name;
+        EXPECT_GE(looks, static_cast<int64_t>(zeros.size()) / StartsBetweenLooks) << c.name;
+        if (c.costly) {
+            EXPECT_GE(looks, static_cast<int>(matcher.WorkFor(static_cast<int64_t>(zeros.size())) / StepsBetweenLooks))
+                << c.name;
+        }
+        // Round the end, the second leg goes only where the first did not.
+        EXPECT_EQ(done.load(), static_cast<int64_t>(zeros.size()) - static_cast<int64_t>(c.pattern.Bytes.size()) + 1)
+            << c.name;
+
+        std::atomic<bool> cancel{false};
+        std::atomic<int64_t> stopped{0};
+        ScanControl cancelled{&cancel, &stopped};
+        int after = 0;
+        cancelled.Looked = [&](int64_t) {
+            ++after;
+            cancel = true;
+        };
+        EXPECT_FALSE(SearchOnce(matcher, zeros, std::nullopt, 0, true, &cancelled).Found) << c.name;
+        EXPECT_EQ(after, 1) << c.name;
+        EXPECT_LT(stopped.load(), static_cast<int64_t>(zeros.size()) / 4) << c.name;
+    }
+}
+
 TEST(FindMatcher, NamesTheFormThatMatched)
 {
     const std::vector<uint8_t> data = {0x00, 0x18, 0x3C, 0x00, 0x3C, 0x18, 0x00, 0xE7, 0xC3};

@@ -333,5 +333,46 @@ TEST_F(FindInWindow, ALargeSearchRunsOffTheWindowsThreadAndStopsWhenAsked)
     EXPECT_EQ(Bytes()[1], 0x80);
 }
 
+// Whether a search runs beside the window follows the work it may take,
+// the file's size and the pattern, not the size alone: on 8 MiB a plain
+// pattern of two bytes answers at once, while 16,000 bytes, or every variant
+// of a pattern split by ??, leave Find next returned with the worker still
+// scanning, and the answer comes in later.
+TEST_F(FindInWindow, ASearchThatMayTakeLongRunsBesideTheWindowWhateverTheFileSize)
+{
+    constexpr int32_t MiB = 1 << 20;
+    std::vector<uint8_t> bytes(size_t{8} << 20, 0);
+    bytes[6 * MiB] = 0x01;
+    StartWith(bytes);
+    bytes = {};
+    struct Case {
+        const char* name;
+        QString pattern;
+        bool variants;
+        bool beside;
+        int32_t found;
+        bool wrapped;
+    };
+    const std::vector<Case> cases = {
+        {"two bytes", "00 01", false, false, 6 * MiB - 1, false},
+        // From just after that hit: round the end to the only other.
+        {"16,000 bytes, zeros then 01", QString(31'998, '0') + "01", false, true, 6 * MiB - 15'999, true},
+        {"00 ?? 00 ?? 01 and every variant", "00 ?? 00 ?? 01", true, true, 6 * MiB - 4, false},
+    };
+    for (const Case& c : cases) {
+        FindBox* box = OpenBox(c.pattern);
+        ASSERT_TRUE(box) << c.name;
+        ASSERT_TRUE(box->Current().has_value()) << c.name << ": " << box->Message().toStdString();
+        for (QCheckBox* variant : {box->MirroredBox, box->UpsideDownBox, box->InvertedBox})
+            variant->setChecked(c.variants);
+        box->close();
+        Again(true);
+        EXPECT_EQ(Form->Find().Searching(), c.beside) << c.name;
+        ASSERT_TRUE(Eventually([&] { return !Form->Find().Searching(); })) << c.name;
+        EXPECT_EQ(Position(), c.found) << c.name;
+        EXPECT_EQ(StatusText().contains("Search wrapped"), c.wrapped) << c.name << ": " << StatusText().toStdString();
+    }
+}
+
 } // namespace
 } // namespace rastelo::test
