@@ -53,8 +53,6 @@ public:
 
     SessionWindow& Window() const { return window_; }
     bool Loaded() const { return Doc.BufferSize != 0; }
-    // An empty file opened and followed until its bytes arrive.
-    bool Awaiting() const { return !Loaded() && !Watch.Path().empty(); }
     // Edits are taken only while no pass over the file runs: a save or an
     // export reads the bytes meanwhile, and an open or a reload replaces them.
     bool Editable() const { return !Work.Running() && !EditsHeld(); }
