@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a file reaches the main window besides the open dialog: chosen
 // from the recent files, dropped on the window, or written anew on disk by
-// another program while it is loaded.
+// another program while it is loaded, or while it was opened empty.
 #include "TForm1.h"
 
 #include "FindCommands.h"
@@ -11,8 +11,11 @@
 #include "ErrorText.h"
 #include "FileError.h"
 #include "FileIo.h"
+#include "OutsideChanges.h"
 #include "QtDialogs.h"
+#include "QtPath.h"
 #include "RecentFiles.h"
+#include "StatusLine.h"
 #include "WindowStatus.h"
 
 #include <QDropEvent>
@@ -30,6 +33,25 @@ void TForm1::OpenRecent(const std::string& name)
         return;
     }
     files_.OpenExisting(name);
+}
+
+void TForm1::showAwaited(const std::string& path)
+{
+    // The window stays as with no file (no bytes, nothing to edit or save),
+    // but says what it waits for; the file is one the user opened.
+    Recent->Opened(path);
+    awaitedNote_ = QtPath(OutsideChanges::AwaitedText(ExtractFileName(path)));
+    Status->SetNote(awaitedNote_);
+}
+
+void TForm1::endAwaited()
+{
+    if (awaitedNote_.isEmpty())
+        return;
+    // A note another command has put in its place stays.
+    if (Status->Note() == awaitedNote_)
+        Status->SetNote(QString());
+    awaitedNote_.clear();
 }
 
 std::optional<std::string> TForm1::droppedFile(const QMimeData* data)

@@ -96,6 +96,7 @@ TForm1::TForm1(Dialogs* dialogs)
     // features hear of it; the status bar and the fitting come after them.
     connect(&Session, &FileSession::FileOpened, this, [this](const std::string& path) { showLoaded(path); });
     connect(&Session, &FileSession::FileClosed, this, [this] { showClosed(); });
+    connect(&Session, &FileSession::FileAwaited, this, [this](const std::string& path) { showAwaited(path); });
     connect(&Session, &FileSession::Renamed, this, [this] {
         showFileCaption();
         status_->Update(); // its tooltip names the file Save writes to
@@ -276,6 +277,7 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/) { files_.SaveAs(); }
 
 void TForm1::showClosed()
 {
+    endAwaited();
     OnMouseMove = nullptr;
     OnMouseDown = nullptr;
     OnMouseUp = nullptr;
@@ -295,6 +297,7 @@ void TForm1::showClosed()
 
 void TForm1::showLoaded(const std::string& path)
 {
+    endAwaited();
     showFileCaption();
     SetScrollMax(ScrollBar1Model, Doc.BufferSize - 1);
     ScrollBar1Model.SetPosition(0);

@@ -208,6 +208,10 @@ private:
     // The margin's font at the zoom.
     QFont shownFont() const;
     static std::optional<std::string> droppedFile(const QMimeData* data);
+    // An empty file opened and followed until bytes arrive; once they have,
+    // or the file is given up, the word about it goes.
+    void showAwaited(const std::string& path);
+    void endAwaited();
     // Erases the old frame, selects `column` and scrolls to its offset.
     void selectColumn(int32_t column);
     void wheelTurned(QWheelEvent* event);
@@ -223,6 +227,7 @@ private:
     RememberedMarginFont marginFontMemory_;
     std::unique_ptr<class WindowZoom> zoom_;
     std::unique_ptr<WindowStatus> status_;
+    QString awaitedNote_;
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;
     AddressLabels* labels_;

@@ -25,10 +25,7 @@ void FileSession::Close()
 bool FileSession::Load(const std::string& path)
 {
     const FileStamp read = Doc.Load(path);
-    if (Doc.BufferSize == 0)
-        return false;
-    Watch.Follow(path, read);
-    return true;
+    return follow(path, read);
 }
 
 bool FileSession::Adopt(const std::string& path, FileBytes bytes)
@@ -36,10 +33,20 @@ bool FileSession::Adopt(const std::string& path, FileBytes bytes)
     const FileStamp read = bytes.Stamp;
     Doc.Reset();
     Doc.Replace(std::move(bytes));
-    if (Doc.BufferSize == 0)
-        return false;
+    return follow(path, read);
+}
+
+bool FileSession::follow(const std::string& path, const FileStamp& read)
+{
     Watch.Follow(path, read);
-    return true;
+    if (Loaded())
+        return true;
+    // An assembler truncates its output before it writes it: the file is
+    // followed as a reload that found it empty is, and the bytes that
+    // arrive are loaded.
+    Outside.ReloadWaiting();
+    emit FileAwaited(path);
+    return false;
 }
 
 bool FileSession::Reload(const std::string& path) { return TakeReloaded(path, ReadWholeFile(path)); }
@@ -51,13 +58,17 @@ bool FileSession::TakeReloaded(const std::string& path, FileBytes bytes)
         return false;
     }
     const FileStamp read = bytes.Stamp;
+    const bool awaited = !Loaded();
     settleHeld(false);
     emit BytesChanging();
     Doc.Replace(std::move(bytes));
     History.Clear();
     Outside.Settled();
     Watch.TakeAsKnown(read);
-    emit FileReplaced(path);
+    if (awaited)
+        emit FileOpened(path);
+    else
+        emit FileReplaced(path);
     return true;
 }
 

@@ -60,13 +60,16 @@ public:
     // Forgets the file: no bytes, no history, no watch, every column at 0.
     void Close();
     // Reads `path` into the session and follows it on disk; false for an
-    // empty file, which loads nothing. Throws FileError where the file
-    // cannot be read. The session must be closed.
+    // empty file, which loads nothing yet: it is followed all the same, and
+    // the bytes that arrive are loaded (FileAwaited says so at once,
+    // FileOpened once they are in). Throws FileError where the file cannot
+    // be read. The session must be closed.
     bool Load(const std::string& path);
     // The same with bytes already read from `path`.
     bool Adopt(const std::string& path, FileBytes bytes);
     // Reads `path` anew, keeping the view; false when the file is empty on
     // disk (most likely still being written: the next change reloads it).
+    // Bytes read into an awaiting session are a file opened.
     bool Reload(const std::string& path);
     // The same with bytes already read anew from `path`.
     bool TakeReloaded(const std::string& path, FileBytes bytes);
@@ -118,11 +121,16 @@ signals:
     void FileOpened(const std::string& path);
     void FileReplaced(const std::string& path);
     void FileClosed();
+    // An empty file was opened: nothing is loaded, and it is followed until
+    // bytes arrive.
+    void FileAwaited(const std::string& path);
     // Save writes to another name from now on.
     void Renamed(const std::string& path);
 
 private:
     void settleHeld(bool finish);
+    // Follows `path`, read as `read`, loaded or awaited.
+    bool follow(const std::string& path, const FileStamp& read);
 
     SessionWindow& window_;
     std::function<void(bool finish)> settle_;

@@ -18,6 +18,7 @@ public:
     void SetRest(const QString& columns, bool modified);
     // A word on the last command ("Not found"), between the two; empty for none.
     void SetNote(const QString& note);
+    const QString& Note() const { return note_; }
     // The rows selected, after the note; empty for none.
     void SetSelection(const QString& selection);
     // The name Save writes to, shown in the tooltip under the whole line.

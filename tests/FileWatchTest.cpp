@@ -3,10 +3,16 @@
 // in place, through a new file renamed into place, with and without unsaved
 // edits, shrinking, growing too large and disappearing.
 #include "FileWatch.h"
+#include "LongWork.h"
+#include "RecentFiles.h"
+#include "StatusLine.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include <chrono>
 #include <cstring>
@@ -557,6 +563,228 @@ TEST_F(FileWatching, ReloadByHandAsksFirstWithUnsavedEdits)
     Key(Qt::Key_F5);
     EXPECT_EQ(Bytes(), Filled(300, 0x20)) << "without edits, nothing to ask";
     EXPECT_EQ(Dialogs.Questions.size(), 2u);
+}
+
+// A second process writing the file as an assembler does: it truncates it,
+// then writes its bytes in a few chunks, with pauses between them; where
+// `size` is larger than the bytes, the file is first made that long (a big
+// cartridge image, sparse beyond its first bytes).
+class AssemblerWriting {
+public:
+    AssemblerWriting(const std::string& path, const std::vector<uint8_t>& bytes, int64_t size = 0)
+    {
+        pid_ = ::fork();
+        if (pid_ == 0)
+            ::_exit(write(path, bytes, size));
+    }
+    ~AssemblerWriting() { Finish(); }
+    AssemblerWriting(const AssemblerWriting&) = delete;
+    AssemblerWriting& operator=(const AssemblerWriting&) = delete;
+
+    // Waits for it, the window handling its events meanwhile; true when it
+    // wrote every byte.
+    bool Finish()
+    {
+        if (pid_ <= 0)
+            return ok_;
+        int status = 0;
+        if (!QTest::qWaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 15000)) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+        ok_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ok_;
+    }
+
+private:
+    // Only calls that are safe after a fork in a process with threads.
+    static int write(const std::string& path, const std::vector<uint8_t>& bytes, int64_t size)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0)
+            return 1;
+        if (size > 0 && ::ftruncate(fd, size) != 0)
+            return 1;
+        const size_t chunk = (bytes.size() + 3) / 4;
+        for (size_t at = 0; at < bytes.size(); at += chunk) {
+            const size_t n = std::min(chunk, bytes.size() - at);
+            if (::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at)) != static_cast<ssize_t>(n))
+                return 1;
+            const timespec pause{0, 30'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+        return ::close(fd) == 0 ? 0 : 1;
+    }
+
+    pid_t pid_ = -1;
+    bool ok_ = false;
+};
+
+std::vector<uint8_t> Cartridge()
+{
+    std::vector<uint8_t> bytes(4096);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    return bytes;
+}
+
+class EmptyFileFollowed : public FileWatching {
+protected:
+    static QString AwaitedNote() { return QStringLiteral("game.bin is empty; it is loaded as soon as bytes arrive"); }
+
+    void Drop(const std::string& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(Form->Client, &enter);
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(Form->Client, &drop);
+    }
+
+    // Opens `path` the way `how` names, starting the window for it.
+    void OpenBy(const std::string& how, const std::string& path)
+    {
+        if (how == "command line") {
+            Start({"rastelo", path});
+            return;
+        }
+        Start();
+        if (how == "open dialog") {
+            Dialogs.OpenNames = {path};
+            Form->Open2->trigger();
+        } else if (how == "recent files") {
+            Form->Recent->Opened(path);
+            Form->Recent->Opened(Dir.Write("other.bin", {1, 2, 3}));
+            const auto entries = Form->Recent1->menu()->actions();
+            ASSERT_EQ(entries.size(), 2);
+            ASSERT_EQ(entries[1]->text(), QString::fromStdString("&2 " + path));
+            entries[1]->trigger();
+        } else if (how == "drop") {
+            Drop(path);
+        }
+    }
+
+    // Three columns, Stretch and Mirror on: view settings the bytes that
+    // arrive must be shown with.
+    void ArrangeViewWithoutFile()
+    {
+        Form->N3->trigger();
+        Form->Stretch1->trigger();
+        Form->Mirror1->trigger();
+    }
+
+    void ExpectAwaiting(const std::string& path, const std::string& what)
+    {
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - No File Loaded")) << what;
+        EXPECT_EQ(Form->Doc.BufferSize, 0) << what;
+        EXPECT_TRUE(Form->Status->text().contains(AwaitedNote())) << what << ": " << Form->Status->text().toStdString();
+        ASSERT_FALSE(Form->Recent->Files().empty()) << what;
+        EXPECT_EQ(Form->Recent->Files().front(), path) << what << ": the file joins the recent files";
+        for (MenuItem* item : {Form->Save1, Form->Saveas1, Form->Goto1, Form->Reload1, Form->Pastebytes1})
+            EXPECT_FALSE(item->isEnabled()) << what << ": " << item->objectName().toStdString();
+        EXPECT_FALSE(Form->OnPaint) << what << ": nothing to draw or edit";
+        EXPECT_FALSE(Form->OnMouseDown) << what;
+        Form->Save1Click(Form->Save1);
+        EXPECT_EQ(std::filesystem::file_size(path), 0u) << what << ": Save does nothing";
+        EXPECT_TRUE(Dialogs.Errors.empty()) << what;
+    }
+};
+
+// An empty file opened any way the window opens files is followed, and
+// loads the bytes an assembler then writes, with the view set meanwhile.
+TEST_F(EmptyFileFollowed, TheBytesThatArriveAreLoaded)
+{
+    struct Case {
+        const char* How;
+        int64_t Size; // 0: the bytes' own size
+    };
+    for (const Case& c : {Case{"open dialog", 0}, Case{"recent files", 0}, Case{"drop", 0}, Case{"command line", 0},
+                          Case{"open dialog", LongWorkBytes + 4096}}) {
+        const std::string what = std::string(c.How) + (c.Size ? ", a big file" : "");
+        Form.reset();
+        QSettings().clear();
+        Dialogs = {};
+        const std::string path = Dir.Write("game.bin", {});
+        OpenBy(c.How, path);
+        ExpectAwaiting(path, what);
+        ArrangeViewWithoutFile();
+        Settle();
+        ASSERT_EQ(Form->Doc.BufferSize, 0) << what << ": nothing arrived yet";
+
+        const auto bytes = Cartridge();
+        AssemblerWriting assembler(path, bytes, c.Size);
+        ASSERT_TRUE(assembler.Finish()) << what << ": the other program wrote nothing";
+        const int64_t size = c.Size ? c.Size : static_cast<int64_t>(bytes.size());
+        ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(path)), size) << what;
+        EXPECT_TRUE(Eventually([&] {
+            return !Form->Session.Work.Running() && Form->Doc.BufferSize == size && Form->OnPaint;
+        })) << what << ": the window holds " << Form->Doc.BufferSize << " bytes";
+        ASSERT_EQ(Form->Doc.BufferSize, size) << what;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Form->Doc.Bytes().begin())) << what;
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - game.bin")) << what;
+        EXPECT_FALSE(Form->Status->text().contains(AwaitedNote())) << what << ": the word goes once the bytes are in";
+        EXPECT_EQ(Form->View.ByteWidth, 3) << what;
+        EXPECT_TRUE(Form->Flags().Stretch && Form->Flags().Mirror) << what;
+        EXPECT_TRUE(Form->Save1->isEnabled()) << what;
+        EXPECT_FALSE(Form->Doc.Modified) << what;
+        EXPECT_TRUE(Dialogs.Questions.empty()) << what;
+        EXPECT_TRUE(Dialogs.Errors.empty()) << what;
+        EXPECT_EQ(Form->Recent->Files().front(), path) << what;
+
+        // And it is followed from then on like any file loaded.
+        RewriteInPlace({});
+        Path = path;
+        RewriteInPlace(Filled(512, 0x42));
+        EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(512, 0x42); })) << what;
+    }
+}
+
+// Another file opened, or the file given up, ends the following: what the
+// assembler writes into the empty file then loads nothing.
+TEST_F(EmptyFileFollowed, AnotherOpenOrAResetStopsFollowingIt)
+{
+    struct Case {
+        const char* Then;
+        bool OtherEmpty; // another empty file opened, followed in its place
+    };
+    for (const Case& c : {Case{"another file opened", false}, Case{"another empty file opened", true},
+                          Case{"reset", false}, Case{"window closed", false}}) {
+        Form.reset();
+        QSettings().clear();
+        Dialogs = {};
+        const std::string path = Dir.Write("game.bin", {});
+        const std::string other = Dir.Write("other.bin", c.OtherEmpty ? std::vector<uint8_t>{} : Filled(300, 0x11));
+        Start({"rastelo", path});
+        ASSERT_TRUE(Form->Status->text().contains(AwaitedNote())) << c.Then;
+        const std::string then = c.Then;
+        if (then == "reset") {
+            Form->ResetDocument();
+        } else if (then == "window closed") {
+            Form->close();
+        } else {
+            Dialogs.OpenNames = {other};
+            Form->Open2->trigger();
+        }
+        EXPECT_FALSE(Form->Status->text().contains(AwaitedNote())) << c.Then;
+
+        AssemblerWriting assembler(path, Cartridge());
+        ASSERT_TRUE(assembler.Finish()) << c.Then;
+        Settle();
+        EXPECT_EQ(Form->Doc.BufferSize, c.OtherEmpty || then == "reset" || then == "window closed" ? 0 : 300)
+            << c.Then << ": the bytes written into game.bin are not loaded";
+        EXPECT_TRUE(Dialogs.Questions.empty()) << c.Then;
+        EXPECT_TRUE(Dialogs.Errors.empty()) << c.Then;
+        if (c.OtherEmpty) {
+            EXPECT_TRUE(Form->Status->text().contains(
+                QStringLiteral("other.bin is empty; it is loaded as soon as bytes arrive")));
+            AssemblerWriting second(other, Filled(200, 0x22));
+            ASSERT_TRUE(second.Finish());
+            EXPECT_TRUE(Eventually([&] { return Bytes() == Filled(200, 0x22); })) << "the other file is followed";
+            EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - other.bin"));
+        }
+    }
 }
 
 } // namespace

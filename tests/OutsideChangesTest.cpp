@@ -72,5 +72,22 @@ TEST(OutsideChanges, AnEditWithNoReloadWaitingChangesNothing)
     EXPECT_TRUE(changes.AskBeforeSave());
 }
 
+// An empty file opened waits for its bytes as a reload that found it empty
+// does: with nothing loaded, the change loads them, again after a change
+// that found the file still empty; settled (another file, a reset), a change
+// does nothing.
+TEST(OutsideChanges, AnEmptyFileOpenedLoadsTheBytesThatArrive)
+{
+    OutsideChanges changes;
+    changes.ReloadWaiting();
+    EXPECT_EQ(changes.Changed(false, false), Step::Reload);
+    changes.ReloadWaiting();
+    EXPECT_EQ(changes.Changed(false, false), Step::Reload) << "the file was still empty";
+    EXPECT_FALSE(changes.AskBeforeSave());
+    changes.Settled();
+    EXPECT_EQ(changes.Changed(false, false), Step::Nothing);
+    EXPECT_EQ(OutsideChanges::AwaitedText("game.bin"), "game.bin is empty; it is loaded as soon as bytes arrive");
+}
+
 } // namespace
 } // namespace rastelo

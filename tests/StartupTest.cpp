@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "CommandLine.h"
 #include "ScrollBar.h"
+#include "StatusLine.h"
 #include "WindowFixture.h"
 #include "WindowStart.h"
 
@@ -117,6 +118,11 @@ TEST_F(Startup, ArgumentsThatLoadNothingShowNoMessage)
         Start(arguments);
         ExpectNoFileState();
         EXPECT_TRUE(Dialogs.Errors.empty()) << arguments.back();
+        // Only the empty file, which is followed until bytes arrive, says so.
+        const bool followed = arguments.back() == empty;
+        const QString note = QStringLiteral("empty.bin is empty; it is loaded as soon as bytes arrive");
+        EXPECT_EQ(Form->Status->text().contains(note), followed)
+            << arguments.back() << ": " << Form->Status->text().toStdString();
     }
 }
 

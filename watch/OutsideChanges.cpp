@@ -5,8 +5,10 @@ namespace rastelo {
 
 OutsideChanges::Step OutsideChanges::Changed(bool loaded, bool modified)
 {
+    // Nothing loaded, and no file followed: nothing to reload. An empty file
+    // opened and followed loads the bytes that arrive.
     if (!loaded)
-        return Step::Nothing;
+        return waiting_ ? Step::Reload : Step::Nothing;
     if (!modified || waiting_)
         return Step::Reload;
     if (kept_)
@@ -31,6 +33,11 @@ std::string OutsideChanges::ReloadQuestion(const std::string& name)
 std::string OutsideChanges::SaveQuestion(const std::string& name)
 {
     return name + " has changed on disk. Save your changes over it?";
+}
+
+std::string OutsideChanges::AwaitedText(const std::string& name)
+{
+    return name + " is empty; it is loaded as soon as bytes arrive";
 }
 
 std::string OutsideChanges::ReadOnlyQuestion(const std::string& name)

@@ -18,7 +18,8 @@ public:
     // Unsaved edits were kept over a change: a save asks first.
     bool AskBeforeSave() const { return kept_; }
     // A reload found the file empty, most likely while its writer is still at
-    // work: the next change reloads, without asking again.
+    // work, or an empty file was opened: the next change reloads, without
+    // asking again.
     void ReloadWaiting() { waiting_ = true; }
     // The bytes were edited (a stroke, a command, undo or redo). Edits made
     // while a reload waits are new: the next change asks about them, also
@@ -35,6 +36,8 @@ public:
     static std::string ReloadQuestion(const std::string& name);
     static std::string SaveQuestion(const std::string& name);
     static std::string ReadOnlyQuestion(const std::string& name);
+    // What the window says while an empty file it opened is followed.
+    static std::string AwaitedText(const std::string& name);
 
 private:
     bool kept_ = false;
