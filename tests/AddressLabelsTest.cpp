@@ -542,3 +542,114 @@ TEST_F(LabelsInWindow, TheLabelsLd65WritesLandWhereTheLinkerPutTheBytes)
 
 } // namespace
 } // namespace rastelo::test
+
+namespace rastelo::test {
+namespace {
+
+// Cartridges assembled here by dasm, for the label commands of the window.
+class LabelCommands : public LabelsInWindow {
+protected:
+    // `name`.bin with `name`.sym and, when `listing`, `name`.lst beside it.
+    void Assemble(const std::string& name, const std::string& source, bool listing)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty())
+            GTEST_SKIP() << "dasm is not installed; the cartridge cannot be built";
+        WriteText(Dir.File(name + ".asm"), source);
+        Bin = Dir.File(name + ".bin");
+        Sym = Dir.File(name + ".sym");
+        const std::string command = "dasm '" + Dir.File(name + ".asm") + "' -f3 '-o" + Bin + "' '-s" + Sym + "'"
+            + (listing ? " '-l" + Dir.File(name + ".lst") + "'" : std::string()) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+    std::string Note() const { return Form->Status->FullText().toStdString(); }
+    int32_t Top() const
+    {
+        return ByteOffsetAt(Form->View, Form->Flags().Descend, Form->Doc.BufferSize, Form->View.SelectedColumn, 0);
+    }
+    int32_t PlaceOf(const std::string& name) const
+    {
+        const Labels* labels = Form->Addresses().Marks();
+        const auto named = labels->Named(name);
+        return named.empty() || labels->Places(named.front()).empty() ? -1 : labels->Places(named.front()).front();
+    }
+};
+
+// Two banks of 4 KiB at F000; in each, four bytes no label names, then a
+// label at F004.
+const char* const TwoBanksSource = "    processor 6502\n"
+                                   "    seg code\n"
+                                   "    org $0000\n"
+                                   "    rorg $F000\n"
+                                   "    .byte 1,2,3,4\n"
+                                   "Gfx0\n"
+                                   "    .byte $18,$3C,$7E,$FF\n"
+                                   "    org $0FFC\n"
+                                   "    rorg $FFFC\n"
+                                   "    .word Gfx0\n"
+                                   "    .word Gfx0\n"
+                                   "    org $1000\n"
+                                   "    rorg $F000\n"
+                                   "    .byte 5,6,7,8\n"
+                                   "Gfx1\n"
+                                   "    .byte $81,$42\n"
+                                   "Tail1\n"
+                                   "    .byte 0\n"
+                                   "    org $1FFC\n"
+                                   "    rorg $FFFC\n"
+                                   "    .word Gfx1\n"
+                                   "    .word Gfx1\n";
+
+// Select label's rows takes the row under the pointer, or the top row, and
+// selects rows that hold it, in its own bank; before a bank's first label
+// it says so and selects nothing from the bank before.
+TEST_F(LabelCommands, SelectLabelsRowsStaysInTheBankOfTheRowItStartsFrom)
+{
+    struct Case {
+        int32_t top;
+        int pointerRow; // -1: the pointer away from the grid
+        std::optional<RowBlock> listed, unlisted;
+    };
+    const std::vector<Case> cases = {
+        // The first row of bank 1, before its first label.
+        {0x1000, -1, std::nullopt, std::nullopt},
+        // The pointer on bank 1's second row.
+        {0x0FFE, 3, std::nullopt, std::nullopt},
+        // The pointer on 1:F004.
+        {0x1002, 2, RowBlock{0x1004, 0x1005}, RowBlock{0x1004, 0x1005}},
+        // Bank 0's label: to the bank's end by the listing, to Tail1's value in
+        // the bank without one.
+        {0x0004, -1, RowBlock{0x0004, 0x0FFF}, RowBlock{0x0004, 0x0005}},
+        // The pointer on bank 0's last row.
+        {0x0FFE, 1, RowBlock{0x0004, 0x0FFF}, RowBlock{0x0006, 0x0FFF}},
+    };
+    for (const bool listing : {true, false}) {
+        Assemble(listing ? "listed" : "plain", TwoBanksSource, listing);
+        if (!Ready())
+            return;
+        Start({"rastelo", Bin});
+        SetClientHeight(310);
+        SetMap(true, "F000", 3);
+        ASSERT_TRUE(Form->Addresses().Marks());
+        ASSERT_EQ(Form->Addresses().Marks()->Pinned(), listing ? 3u : 0u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "listing " << listing << ", top " << c.top << ", pointer row "
+                                            << c.pointerRow);
+            Form->Rows().Forget();
+            Form->ScrollTo(c.top);
+            ASSERT_EQ(Top(), c.top);
+            QTest::mouseMove(Form->Client, c.pointerRow >= 0 ? CellCentre(0, 2, c.pointerRow) : QPoint(-50, -50));
+            Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+            const std::optional<RowBlock> expected = listing ? c.listed : c.unlisted;
+            EXPECT_EQ(Form->Rows().Selected(), expected) << Note();
+            if (!expected) {
+                EXPECT_NE(Note().find("No label starts at or before 1:F00"), std::string::npos) << Note();
+                EXPECT_EQ(Top(), c.top) << "the view stays where it was";
+            }
+        }
+        Form.reset();
+    }
+}
+
+} // namespace
+} // namespace rastelo::test
