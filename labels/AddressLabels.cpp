@@ -425,23 +425,37 @@ void AddressLabels::GoToLabel()
         return QString::fromUtf8(labels_.Name(label).data(), static_cast<qsizetype>(labels_.Name(label).size()));
     };
     constexpr size_t Listed = 200;
-    QObject::connect(name, &QLineEdit::textEdited, &box, [&, shown, completer](const QString& text) {
+    // The completion moved to in the list, with the arrow keys or the mouse.
+    // The list's current row alone is no choice: the list puts it on its first
+    // row by itself.
+    QString chosenInList;
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::highlighted), &box,
+                     [&](const QString& text) { chosenInList = text; });
+    auto showList = [&, shown, completer] {
+        chosenInList.clear();
+        if (shown->rowCount() == 0)
+            completer->popup()->hide();
+        else
+            completer->complete();
+    };
+    QObject::connect(name, &QLineEdit::textEdited, &box, [&, shown](const QString& text) {
         message->clear();
         QStringList names;
         for (const uint32_t label : labels_.Containing(text.trimmed().toStdString(), Listed))
             names << nameOf(label);
         shown->setStringList(names);
-        if (names.isEmpty())
-            completer->popup()->hide();
-        else
-            completer->complete();
+        showList();
     });
     std::optional<uint32_t> target;
-    // One Enter goes: to the label named, to the completion highlighted, or
-    // to the only label that holds what was typed.
+    // One Enter goes: to the completion chosen in the list, to the label
+    // named (in any case, the same case first), or to the only label that
+    // holds what was typed. Where several hold it, the box says how many and
+    // shows them again to choose from.
     auto go = [&](const QString& typed) {
         const std::string wanted = typed.trimmed().toStdString();
         std::vector<uint32_t> candidates = labels_.Named(wanted);
+        std::stable_partition(candidates.begin(), candidates.end(),
+                              [&](uint32_t label) { return labels_.Name(label) == wanted; });
         if (candidates.empty())
             candidates = labels_.Containing(wanted, 2);
         if (candidates.size() > 1 && labels_.Named(wanted).empty()) {
@@ -449,6 +463,7 @@ void AddressLabels::GoToLabel()
             message->setText(QStringLiteral("%1 labels hold %2; choose one from the list.")
                                  .arg(many > Listed ? QStringLiteral("More than %1").arg(Listed) : QString::number(many),
                                       typed.trimmed()));
+            showList();
             return;
         }
         if (candidates.empty()) {
@@ -465,14 +480,18 @@ void AddressLabels::GoToLabel()
         else
             message->setText(QStringLiteral("%1 lies outside this file.").arg(nameOf(candidates.front())));
     };
-    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &box, [&](const QString& chosen) {
-        name->setText(chosen);
-        go(chosen);
+    // Enter in the list activates its current row, chosen or not.
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &box, [&](const QString& row) {
+        if (chosenInList.isEmpty() || row != chosenInList) {
+            go(name->text());
+            return;
+        }
+        name->setText(row);
+        go(row);
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&] {
-        const QModelIndex highlighted = completer->popup()->isVisible() ? completer->popup()->currentIndex() : QModelIndex();
-        go(highlighted.isValid() ? highlighted.data().toString() : name->text());
+        go(completer->popup()->isVisible() && !chosenInList.isEmpty() ? chosenInList : name->text());
     });
     window_.Boxes().Exec(box);
     QSettings().setValue(QStringLiteral("gotolabel/selectrows"), selectRows->isChecked());

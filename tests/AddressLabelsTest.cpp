@@ -469,8 +469,10 @@ TEST_F(BankedCartridge, TheListingPutsEachLabelInItsBankAndItsRowsAreSelectedAnd
     Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Bytes(0x1005, 4), (std::vector<uint8_t>{0x18, 0x24, 0x42, 0x81}));
 
-    // Select label's rows from a row inside bank 0's graphics.
+    // Select label's rows from a row inside bank 0's graphics, the top row
+    // with the pointer away from the grid.
     Form->ScrollTo(0x0007);
+    QTest::mouseMove(Form->Client, QPoint(-50, -50));
     Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(Form->Rows().Selected().has_value());
     EXPECT_EQ(*Form->Rows().Selected(), (RowBlock{0x0005, 0x0008}));
@@ -648,6 +650,105 @@ TEST_F(LabelCommands, SelectLabelsRowsStaysInTheBankOfTheRowItStartsFrom)
             }
         }
         Form.reset();
+    }
+}
+
+// An F4 cartridge, eight banks of 4 KiB at F000, whose labels hold each
+// other's names: FromKernel, Kernel and ToKernel; Place and Playfield.
+std::string F4Source()
+{
+    const char* const inBank[8] = {"",
+                                   "FromKernel\n    .byte 1,2\n",
+                                   "",
+                                   "    .byte 0,0,0,0,0,0\nKernel\n    lda #0\n    sta $09\n",
+                                   "",
+                                   "    .byte 0,0\nToKernel\n    .byte 3\n",
+                                   "    .byte 0,0,0\nPlace\n    .byte 4\nPlayfield\n    .byte 5,6,7\n",
+                                   ""};
+    std::string source = "    processor 6502\n    seg code\n";
+    for (int bank = 0; bank < 8; ++bank) {
+        const std::string n = std::to_string(bank);
+        source += "    org $" + n + "000\n    rorg $F000\nStart" + n + "\n    nop\n    nop\n" + inBank[bank] + "    org $"
+            + n + "FFC\n    rorg $FFFC\n    .word Start" + n + "\n    .word Start" + n + "\n";
+    }
+    return source;
+}
+
+// Go to label: a label named exactly what was typed, in any case, wins over
+// those that only hold it; where several hold it and none was chosen in the
+// list, Enter says how many and the box stays open with the list, for a
+// choice with the arrow keys.
+TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
+{
+    Assemble("f4", F4Source(), true);
+    if (!Ready())
+        return;
+    Start({"rastelo", Bin});
+    SetClientHeight(310);
+    SetMap(true, "F000", 3);
+    ASSERT_TRUE(Form->Addresses().Marks());
+    ASSERT_EQ(Form->Doc.BufferSize, 8 * 4096);
+    ASSERT_EQ(PlaceOf("Kernel"), 0x3008);
+    ASSERT_EQ(PlaceOf("Place"), 0x6005);
+    ASSERT_EQ(PlaceOf("Playfield"), 0x6006);
+
+    struct Case {
+        const char* typed;
+        const char* says; // after the first Enter; nullptr: the box went
+        int downs;        // then the list's rows gone down, and Enter
+        const char* goesTo;
+    };
+    const std::vector<Case> cases = {
+        {"Kernel", nullptr, 0, "Kernel"},
+        {"kERNEL", nullptr, 0, "Kernel"},
+        {"ToK", nullptr, 0, "ToKernel"},
+        {"Pla", "2 labels hold Pla; choose one from the list.", 0, nullptr},
+        {"Pla", "2 labels hold Pla; choose one from the list.", 1, "Place"},
+        {"Pla", "2 labels hold Pla; choose one from the list.", 2, "Playfield"},
+        {"Kern", "3 labels hold Kern; choose one from the list.", 3, "ToKernel"},
+        // A choice in the list goes there, though another label is named so.
+        {"Kernel", nullptr, -1, "FromKernel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << ", " << c.downs << " down");
+        Form->ScrollTo(0);
+        QString said;
+        bool openAfterEnter = false;
+        // Keys go where a user's keys go: to the list while it is open.
+        auto press = [](QWidget* field, Qt::Key key) {
+            QWidget* list = QApplication::activePopupWidget();
+            QTest::keyClick(list ? list : field, key);
+        };
+        Dialogs.OnExec = [&](QDialog& box) {
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            auto* field = box.findChild<QLineEdit*>("LabelName");
+            field->setFocus();
+            box.findChild<QCheckBox*>("SelectItsRows")->setChecked(false);
+            QTest::keyClicks(field, c.typed);
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list shows what holds the text";
+            if (c.downs < 0) {
+                // Chosen in the list before Enter: its first row.
+                press(field, Qt::Key_Down);
+            }
+            press(field, Qt::Key_Return);
+            openAfterEnter = box.isVisible();
+            said = box.findChild<QLabel*>("LabelMessage")->text();
+            if (openAfterEnter && c.downs > 0) {
+                for (int i = 0; i < c.downs; ++i)
+                    press(field, Qt::Key_Down);
+                press(field, Qt::Key_Return);
+            }
+            if (box.isVisible())
+                box.reject();
+        };
+        // The box shown before gave the window's focus away.
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Key(Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(said.toStdString(), c.says ? c.says : "");
+        EXPECT_EQ(openAfterEnter, c.says != nullptr);
+        EXPECT_EQ(Position(), c.goesTo ? PlaceOf(c.goesTo) : 0);
     }
 }
 
