@@ -569,11 +569,16 @@ protected:
     {
         return ByteOffsetAt(Form->View, Form->Flags().Descend, Form->Doc.BufferSize, Form->View.SelectedColumn, 0);
     }
-    int32_t PlaceOf(const std::string& name) const
+    // Where the label of that name starts, in the bank of 4 KiB given; -1
+    // for nowhere.
+    int32_t PlaceOf(const std::string& name, int32_t bank = -1) const
     {
         const Labels* labels = Form->Addresses().Marks();
-        const auto named = labels->Named(name);
-        return named.empty() || labels->Places(named.front()).empty() ? -1 : labels->Places(named.front()).front();
+        for (const uint32_t label : labels->Named(name))
+            for (const int32_t place : labels->Places(label))
+                if (bank < 0 || place / 4096 == bank)
+                    return place;
+        return -1;
     }
 };
 
@@ -750,6 +755,126 @@ TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
         EXPECT_EQ(openAfterEnter, c.says != nullptr);
         EXPECT_EQ(Position(), c.goesTo ? PlaceOf(c.goesTo) : 0);
     }
+}
+
+// A 4 KiB cartridge at F000: Kernel, `before` bytes, PlayerSprite, `after`
+// bytes, Enemy; `sprite` names the sprite's label, and `rebuilt` adds a
+// label at the end, to tell the second build's labels from the first's.
+std::string MovingSource(int before, int after, const char* sprite = "PlayerSprite", bool rebuilt = false)
+{
+    std::string source = "    processor 6502\n    org $F000\nKernel\n    lda #0\n    sta $09\n";
+    if (before > 0)
+        source += "    ds.b " + std::to_string(before) + ", $EA\n";
+    source += std::string(sprite) + "\n    .byte $18,$3C,$7E,$FF,$FF,$7E,$3C,$18\n";
+    if (after > 0)
+        source += "    ds.b " + std::to_string(after) + ", $EA\n";
+    source += "Enemy\n    .byte 1,2,3\n";
+    if (rebuilt)
+        source += "Rebuilt\n    .byte 4\n";
+    return source + "    org $FFFC\n    .word Kernel\n    .word Kernel\n";
+}
+
+// Two banks of 4 KiB at F000, with `pad` bytes before bank 1's graphics.
+std::string MovingBanksSource(int pad, bool rebuilt = false)
+{
+    std::string source = "    processor 6502\n    seg code\n    org $0000\n    rorg $F000\nStart0\n    lda #0\n"
+                         "Gfx0\n    .byte $18,$3C\n    org $0FFC\n    rorg $FFFC\n    .word Start0\n    .word Start0\n"
+                         "    org $1000\n    rorg $F000\nStart1\n    lda #1\n";
+    if (pad > 0)
+        source += "    ds.b " + std::to_string(pad) + ", $EA\n";
+    source += "Gfx1\n    .byte $81,$42,$24,$18\nEnd1\n    .byte 0\n";
+    if (rebuilt)
+        source += "Rebuilt\n    .byte 4\n";
+    return source + "    org $1FFC\n    rorg $FFFC\n    .word Start1\n    .word Start1\n";
+}
+
+// A rebuild that moves the label at the top row moves the view with it, by
+// as much as the label moved, and says so; where that label stayed (or is
+// gone), the view stays. The binary and its labels land in either order.
+TEST_F(LabelCommands, AfterARebuildTheViewFollowsTheLabelAtItsTopRow)
+{
+    struct Case {
+        const char* what;
+        std::string first, second;
+        bool listing;
+        const char* label; // at the top row, two bytes past its start
+        int32_t bank;      // the bank of the top row
+        int32_t move;      // how far the view moves: the label's move, or 0
+        const char* says;  // in the status bar, or nullptr for no word of a move
+    };
+    const std::vector<Case> cases = {
+        {"forward", MovingSource(0, 0), MovingSource(8, 0, "PlayerSprite", true), false, "PlayerSprite", 0, 8,
+         "PlayerSprite moved from F004 to F00C, the view follows it"},
+        {"back", MovingSource(8, 0), MovingSource(3, 0, "PlayerSprite", true), false, "PlayerSprite", 0, -5,
+         "PlayerSprite moved from F00C to F007, the view follows it"},
+        {"only a later label moved", MovingSource(0, 0), MovingSource(0, 6, "PlayerSprite", true), false,
+         "PlayerSprite", 0, 0, nullptr},
+        {"the label is gone", MovingSource(0, 0), MovingSource(8, 0, "Hero", true), false, "PlayerSprite", 0, 0,
+         nullptr},
+        {"in bank 1, by the listing", MovingBanksSource(0), MovingBanksSource(4, true), true, "Gfx1", 1, 4,
+         "Gfx1 moved from 1:F002 to 1:F006, the view follows it"},
+        {"in bank 1, by value", MovingBanksSource(6), MovingBanksSource(1, true), false, "Gfx1", 1, -5,
+         "Gfx1 moved from 1:F008 to 1:F003, the view follows it"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool labelsFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (labelsFirst ? ", the labels first" : ", the binary first"));
+            const std::string name = "game" + std::to_string(n++);
+            // The second build is made aside, then put in place one file at
+            // a time, as an assembler writes them.
+            Assemble(name + "next", c.second, c.listing);
+            if (!Ready())
+                return;
+            const std::string nextBin = Bin, nextSym = Sym;
+            Assemble(name, c.first, c.listing);
+            if (!Ready())
+                return;
+            Start({"rastelo", Bin});
+            SetClientHeight(310);
+            ASSERT_TRUE(Form->View.Map.has_value());
+            ASSERT_TRUE(Form->Addresses().Marks());
+            const int32_t was = PlaceOf(c.label, c.bank);
+            ASSERT_GE(was, 0);
+            Form->ScrollTo(was + 2);
+            const int32_t top = Top();
+            ASSERT_EQ(top, was + 2);
+            Form->Status->SetNote("marker");
+
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            namespace fs = std::filesystem;
+            const auto put = [](const std::string& from, const std::string& to) {
+                fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+            };
+            auto labelsRead = [&] { return !Form->Addresses().Marks()->Named("Rebuilt").empty(); };
+            auto binaryRead = [&] { return Bytes() == ReadBytes(Bin); };
+            const auto putLabels = [&] {
+                if (c.listing)
+                    put(Dir.File(name + "next.lst"), Dir.File(name + ".lst"));
+                put(nextSym, Sym);
+            };
+            if (labelsFirst) {
+                putLabels();
+                ASSERT_TRUE(QTest::qWaitFor(labelsRead, 5000));
+                put(nextBin, Bin);
+                ASSERT_TRUE(QTest::qWaitFor(binaryRead, 5000));
+            } else {
+                put(nextBin, Bin);
+                ASSERT_TRUE(QTest::qWaitFor(binaryRead, 5000));
+                putLabels();
+                ASSERT_TRUE(QTest::qWaitFor(labelsRead, 5000));
+            }
+            if (c.says) {
+                EXPECT_EQ(PlaceOf(c.label, c.bank), was + c.move) << "the build moved the label";
+            }
+            EXPECT_EQ(Top(), top + c.move);
+            if (c.says) {
+                EXPECT_NE(Note().find(c.says), std::string::npos) << Note();
+            } else {
+                EXPECT_EQ(Note().find("moved"), std::string::npos) << Note();
+            }
+            Form.reset();
+        }
 }
 
 } // namespace
