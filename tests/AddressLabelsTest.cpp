@@ -569,13 +569,13 @@ protected:
     {
         return ByteOffsetAt(Form->View, Form->Flags().Descend, Form->Doc.BufferSize, Form->View.SelectedColumn, 0);
     }
-    // Where the label of that name starts, in the bank of 4 KiB given; -1
-    // for nowhere.
+    // Where the label of that name (in that case) starts, in the bank of
+    // 4 KiB given; -1 for nowhere.
     int32_t PlaceOf(const std::string& name, int32_t bank = -1) const
     {
         const Labels* labels = Form->Addresses().Marks();
         for (const uint32_t label : labels->Named(name))
-            for (const int32_t place : labels->Places(label))
+            for (const int32_t place : labels->Name(label) == name ? labels->Places(label) : std::vector<int32_t>{})
                 if (bank < 0 || place / 4096 == bank)
                     return place;
         return -1;
@@ -659,7 +659,8 @@ TEST_F(LabelCommands, SelectLabelsRowsStaysInTheBankOfTheRowItStartsFrom)
 }
 
 // An F4 cartridge, eight banks of 4 KiB at F000, whose labels hold each
-// other's names: FromKernel, Kernel and ToKernel; Place and Playfield.
+// other's names: FromKernel, Kernel, KERNEL and ToKernel; Place and
+// Playfield.
 std::string F4Source()
 {
     const char* const inBank[8] = {"",
@@ -669,7 +670,7 @@ std::string F4Source()
                                    "",
                                    "    .byte 0,0\nToKernel\n    .byte 3\n",
                                    "    .byte 0,0,0\nPlace\n    .byte 4\nPlayfield\n    .byte 5,6,7\n",
-                                   ""};
+                                   "    .byte 0\nKERNEL\n    .byte 9\n"};
     std::string source = "    processor 6502\n    seg code\n";
     for (int bank = 0; bank < 8; ++bank) {
         const std::string n = std::to_string(bank);
@@ -694,6 +695,7 @@ TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
     ASSERT_TRUE(Form->Addresses().Marks());
     ASSERT_EQ(Form->Doc.BufferSize, 8 * 4096);
     ASSERT_EQ(PlaceOf("Kernel"), 0x3008);
+    ASSERT_EQ(PlaceOf("KERNEL"), 0x7003);
     ASSERT_EQ(PlaceOf("Place"), 0x6005);
     ASSERT_EQ(PlaceOf("Playfield"), 0x6006);
 
@@ -701,16 +703,18 @@ TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
         const char* typed;
         const char* says; // after the first Enter; nullptr: the box went
         int downs;        // then the list's rows gone down, and Enter
-        const char* goesTo;
+        const char* goesTo; // nullptr: where the box went, the first read of the labels named so
     };
     const std::vector<Case> cases = {
         {"Kernel", nullptr, 0, "Kernel"},
-        {"kERNEL", nullptr, 0, "Kernel"},
+        {"KERNEL", nullptr, 0, "KERNEL"},
+        // Of the labels named so in another case, the first read.
+        {"kernel", nullptr, 0, nullptr},
         {"ToK", nullptr, 0, "ToKernel"},
         {"Pla", "2 labels hold Pla; choose one from the list.", 0, nullptr},
         {"Pla", "2 labels hold Pla; choose one from the list.", 1, "Place"},
         {"Pla", "2 labels hold Pla; choose one from the list.", 2, "Playfield"},
-        {"Kern", "3 labels hold Kern; choose one from the list.", 3, "ToKernel"},
+        {"Kern", "4 labels hold Kern; choose one from the list.", 4, "ToKernel"},
         // A choice in the list goes there, though another label is named so.
         {"Kernel", nullptr, -1, "FromKernel"},
     };
@@ -753,7 +757,14 @@ TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
         Key(Qt::Key_L, Qt::ControlModifier);
         EXPECT_EQ(said.toStdString(), c.says ? c.says : "");
         EXPECT_EQ(openAfterEnter, c.says != nullptr);
-        EXPECT_EQ(Position(), c.goesTo ? PlaceOf(c.goesTo) : 0);
+        int32_t expected = c.goesTo ? PlaceOf(c.goesTo) : 0;
+        if (!c.goesTo && !c.says) {
+            const Labels* labels = Form->Addresses().Marks();
+            const auto named = labels->Named(c.typed);
+            ASSERT_EQ(named.size(), 2u);
+            expected = labels->Places(named.front()).front();
+        }
+        EXPECT_EQ(Position(), expected);
     }
 }
 
