@@ -126,11 +126,14 @@ void RowSelection::SelectLabelRowsAt(int32_t offset)
         status.SetNote(QStringLiteral("No labels are loaded: File, Load labels..."));
         return;
     }
+    // The label nearest before may lie in a bank before this one; its rows
+    // end at its own bank's end and are none of this bank's.
     const auto span = labels->SpanAt(offset);
-    if (!span) {
-        status.SetNote(QStringLiteral("No label starts at or before %1")
+    if (!span || span->Last < offset) {
+        status.SetNote(QStringLiteral("No label starts at or before %1%2")
                            .arg(QString::fromStdString(
-                               MarginText(session_.View, session_.Doc.BufferSize, session_.Doc.AddressFormat, offset))));
+                                    MarginText(session_.View, session_.Doc.BufferSize, session_.Doc.AddressFormat, offset)),
+                                span ? QStringLiteral(" in its bank") : QString()));
         return;
     }
     select(RowBlock{span->First, span->Last});

@@ -253,6 +253,8 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
 
 void AddressLabels::takeLabels(Labels labels, const std::string& path, const FileStamp& stamp)
 {
+    // A rebuild that moves the labels moves the bytes the view was on.
+    const std::optional<LabelAtTop> before = path == labelsPath_ ? labelAtTop() : std::nullopt;
     labels_ = std::move(labels);
     labelsPath_ = path;
     labelsStamp_ = stamp;
@@ -269,6 +271,7 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
             chose = QString::fromStdString(ResetVectorMapText(*map)) + QStringLiteral("; ");
         }
     }
+    const QString followed = followLabel(before);
     // Followed like the file itself: the assembler writes both.
     if (!watcher_.files().isEmpty())
         watcher_.removePaths(watcher_.files());
@@ -276,9 +279,63 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
         watcher_.removePaths(watcher_.directories());
     watcher_.addPath(QtPath(path));
     watcher_.addPath(QFileInfo(QtPath(path)).absolutePath());
-    window_.StatusBarLine().SetNote(chose + QString::fromStdString(LabelsLoadedText(labels_)));
+    window_.StatusBarLine().SetNote(chose + QString::fromStdString(LabelsLoadedText(labels_)) + followed);
     if (window_.GridShown())
         window_.RepaintDirect();
+}
+
+std::optional<AddressLabels::LabelAtTop> AddressLabels::labelAtTop() const
+{
+    const ViewSettings& view = session_.View;
+    const int32_t size = session_.Doc.BufferSize;
+    if (labelsPath_.empty() || size == 0)
+        return std::nullopt;
+    const int32_t top = ByteOffsetAt(view, window_.Flags().Descend, size, view.SelectedColumn, 0);
+    const auto nearest = labels_.Nearest(top);
+    if (!nearest)
+        return std::nullopt;
+    const int32_t place = top - nearest->second;
+    const int32_t bank = view.Map && view.Map->BankSize > 0 ? view.Map->BankSize : size;
+    if (place / bank != top / bank)
+        return std::nullopt;
+    return LabelAtTop{std::string(labels_.Name(nearest->first)), place};
+}
+
+QString AddressLabels::followLabel(const std::optional<LabelAtTop>& before)
+{
+    if (!before)
+        return {};
+    // The label of that name, in the same case; where it falls in several
+    // banks, its place in the bank it was in.
+    const ViewSettings& view = session_.View;
+    const int32_t size = session_.Doc.BufferSize;
+    const int32_t bank = view.Map && view.Map->BankSize > 0 ? view.Map->BankSize : size;
+    std::optional<int32_t> now;
+    for (const uint32_t label : labels_.Named(before->Name)) {
+        if (labels_.Name(label) != before->Name)
+            continue;
+        const std::vector<int32_t> places = labels_.Places(label);
+        const auto same =
+            std::find_if(places.begin(), places.end(), [&](int32_t p) { return p / bank == before->Place / bank; });
+        if (same != places.end())
+            now = *same;
+        else if (places.size() == 1)
+            now = places.front();
+        if (now)
+            break;
+    }
+    if (!now || *now == before->Place)
+        return {};
+    // The column's offset moves by as much as the label did.
+    const int32_t top = ByteOffsetAt(view, window_.Flags().Descend, size, view.SelectedColumn, 0);
+    const int64_t moved = int64_t{top} + *now - before->Place;
+    window_.ScrollTo(static_cast<int32_t>(std::clamp<int64_t>(moved, 0, size - 1)));
+    auto shown = [&](int32_t offset) {
+        return QString::fromStdString(MarginText(view, size, session_.Doc.AddressFormat, offset));
+    };
+    return QStringLiteral("; %1 moved from %2 to %3, the view follows it")
+        .arg(QString::fromUtf8(before->Name.data(), static_cast<qsizetype>(before->Name.size())), shown(before->Place),
+             shown(*now));
 }
 
 void AddressLabels::ChooseLabels()
@@ -425,23 +482,37 @@ void AddressLabels::GoToLabel()
         return QString::fromUtf8(labels_.Name(label).data(), static_cast<qsizetype>(labels_.Name(label).size()));
     };
     constexpr size_t Listed = 200;
-    QObject::connect(name, &QLineEdit::textEdited, &box, [&, shown, completer](const QString& text) {
+    // The completion moved to in the list, with the arrow keys or the mouse.
+    // The list's current row alone is no choice: the list puts it on its first
+    // row by itself.
+    QString chosenInList;
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::highlighted), &box,
+                     [&](const QString& text) { chosenInList = text; });
+    auto showList = [&, shown, completer] {
+        chosenInList.clear();
+        if (shown->rowCount() == 0)
+            completer->popup()->hide();
+        else
+            completer->complete();
+    };
+    QObject::connect(name, &QLineEdit::textEdited, &box, [&, shown](const QString& text) {
         message->clear();
         QStringList names;
         for (const uint32_t label : labels_.Containing(text.trimmed().toStdString(), Listed))
             names << nameOf(label);
         shown->setStringList(names);
-        if (names.isEmpty())
-            completer->popup()->hide();
-        else
-            completer->complete();
+        showList();
     });
     std::optional<uint32_t> target;
-    // One Enter goes: to the label named, to the completion highlighted, or
-    // to the only label that holds what was typed.
+    // One Enter goes: to the completion chosen in the list, to the label
+    // named (in any case, the same case first), or to the only label that
+    // holds what was typed. Where several hold it, the box says how many and
+    // shows them again to choose from.
     auto go = [&](const QString& typed) {
         const std::string wanted = typed.trimmed().toStdString();
         std::vector<uint32_t> candidates = labels_.Named(wanted);
+        std::stable_partition(candidates.begin(), candidates.end(),
+                              [&](uint32_t label) { return labels_.Name(label) == wanted; });
         if (candidates.empty())
             candidates = labels_.Containing(wanted, 2);
         if (candidates.size() > 1 && labels_.Named(wanted).empty()) {
@@ -449,6 +520,7 @@ void AddressLabels::GoToLabel()
             message->setText(QStringLiteral("%1 labels hold %2; choose one from the list.")
                                  .arg(many > Listed ? QStringLiteral("More than %1").arg(Listed) : QString::number(many),
                                       typed.trimmed()));
+            showList();
             return;
         }
         if (candidates.empty()) {
@@ -465,14 +537,18 @@ void AddressLabels::GoToLabel()
         else
             message->setText(QStringLiteral("%1 lies outside this file.").arg(nameOf(candidates.front())));
     };
-    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &box, [&](const QString& chosen) {
-        name->setText(chosen);
-        go(chosen);
+    // Enter in the list activates its current row, chosen or not.
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), &box, [&](const QString& row) {
+        if (chosenInList.isEmpty() || row != chosenInList) {
+            go(name->text());
+            return;
+        }
+        name->setText(row);
+        go(row);
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, [&] {
-        const QModelIndex highlighted = completer->popup()->isVisible() ? completer->popup()->currentIndex() : QModelIndex();
-        go(highlighted.isValid() ? highlighted.data().toString() : name->text());
+        go(completer->popup()->isVisible() && !chosenInList.isEmpty() ? chosenInList : name->text());
     });
     window_.Boxes().Exec(box);
     QSettings().setValue(QStringLiteral("gotolabel/selectrows"), selectRows->isChecked());

@@ -61,6 +61,16 @@ private:
     void takeLabels(Labels labels, const std::string& path, const FileStamp& stamp);
     void placeLabels();
     int32_t placeToShow(uint32_t label) const;
+    // The label at or before the selected column's top row, in that row's
+    // bank, and where it starts.
+    struct LabelAtTop {
+        std::string Name;
+        int32_t Place;
+    };
+    std::optional<LabelAtTop> labelAtTop() const;
+    // Where the labels read again moved the label that was at the top row,
+    // the view follows it; what it says of that in the status bar.
+    QString followLabel(const std::optional<LabelAtTop>& before);
 
     FileSession& session_;
     SessionWindow& window_;

@@ -469,8 +469,10 @@ TEST_F(BankedCartridge, TheListingPutsEachLabelInItsBankAndItsRowsAreSelectedAnd
     Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Bytes(0x1005, 4), (std::vector<uint8_t>{0x18, 0x24, 0x42, 0x81}));
 
-    // Select label's rows from a row inside bank 0's graphics.
+    // Select label's rows from a row inside bank 0's graphics, the top row
+    // with the pointer away from the grid.
     Form->ScrollTo(0x0007);
+    QTest::mouseMove(Form->Client, QPoint(-50, -50));
     Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(Form->Rows().Selected().has_value());
     EXPECT_EQ(*Form->Rows().Selected(), (RowBlock{0x0005, 0x0008}));
@@ -538,6 +540,352 @@ TEST_F(LabelsInWindow, TheLabelsLd65WritesLandWhereTheLinkerPutTheBytes)
     EXPECT_EQ(labels->NearestText(0), "Kernel");
     EXPECT_EQ(labels->NearestText(4), "PlayerSprite");
     EXPECT_EQ(labels->NearestText(5), "PlayerSprite+1");
+}
+
+} // namespace
+} // namespace rastelo::test
+
+namespace rastelo::test {
+namespace {
+
+// Cartridges assembled here by dasm, for the label commands of the window.
+class LabelCommands : public LabelsInWindow {
+protected:
+    // `name`.bin with `name`.sym and, when `listing`, `name`.lst beside it.
+    void Assemble(const std::string& name, const std::string& source, bool listing)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty())
+            GTEST_SKIP() << "dasm is not installed; the cartridge cannot be built";
+        WriteText(Dir.File(name + ".asm"), source);
+        Bin = Dir.File(name + ".bin");
+        Sym = Dir.File(name + ".sym");
+        const std::string command = "dasm '" + Dir.File(name + ".asm") + "' -f3 '-o" + Bin + "' '-s" + Sym + "'"
+            + (listing ? " '-l" + Dir.File(name + ".lst") + "'" : std::string()) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+    std::string Note() const { return Form->Status->FullText().toStdString(); }
+    int32_t Top() const
+    {
+        return ByteOffsetAt(Form->View, Form->Flags().Descend, Form->Doc.BufferSize, Form->View.SelectedColumn, 0);
+    }
+    // Where the label of that name (in that case) starts, in the bank of
+    // 4 KiB given; -1 for nowhere.
+    int32_t PlaceOf(const std::string& name, int32_t bank = -1) const
+    {
+        const Labels* labels = Form->Addresses().Marks();
+        for (const uint32_t label : labels->Named(name))
+            for (const int32_t place : labels->Name(label) == name ? labels->Places(label) : std::vector<int32_t>{})
+                if (bank < 0 || place / 4096 == bank)
+                    return place;
+        return -1;
+    }
+};
+
+// Two banks of 4 KiB at F000; in each, four bytes no label names, then a
+// label at F004.
+const char* const TwoBanksSource = "    processor 6502\n"
+                                   "    seg code\n"
+                                   "    org $0000\n"
+                                   "    rorg $F000\n"
+                                   "    .byte 1,2,3,4\n"
+                                   "Gfx0\n"
+                                   "    .byte $18,$3C,$7E,$FF\n"
+                                   "    org $0FFC\n"
+                                   "    rorg $FFFC\n"
+                                   "    .word Gfx0\n"
+                                   "    .word Gfx0\n"
+                                   "    org $1000\n"
+                                   "    rorg $F000\n"
+                                   "    .byte 5,6,7,8\n"
+                                   "Gfx1\n"
+                                   "    .byte $81,$42\n"
+                                   "Tail1\n"
+                                   "    .byte 0\n"
+                                   "    org $1FFC\n"
+                                   "    rorg $FFFC\n"
+                                   "    .word Gfx1\n"
+                                   "    .word Gfx1\n";
+
+// Select label's rows takes the row under the pointer, or the top row, and
+// selects rows that hold it, in its own bank; before a bank's first label
+// it says so and selects nothing from the bank before.
+TEST_F(LabelCommands, SelectLabelsRowsStaysInTheBankOfTheRowItStartsFrom)
+{
+    struct Case {
+        int32_t top;
+        int pointerRow; // -1: the pointer away from the grid
+        std::optional<RowBlock> listed, unlisted;
+    };
+    const std::vector<Case> cases = {
+        // The first row of bank 1, before its first label.
+        {0x1000, -1, std::nullopt, std::nullopt},
+        // The pointer on bank 1's second row.
+        {0x0FFE, 3, std::nullopt, std::nullopt},
+        // The pointer on 1:F004.
+        {0x1002, 2, RowBlock{0x1004, 0x1005}, RowBlock{0x1004, 0x1005}},
+        // Bank 0's label: to the bank's end by the listing, to Tail1's value in
+        // the bank without one.
+        {0x0004, -1, RowBlock{0x0004, 0x0FFF}, RowBlock{0x0004, 0x0005}},
+        // The pointer on bank 0's last row.
+        {0x0FFE, 1, RowBlock{0x0004, 0x0FFF}, RowBlock{0x0006, 0x0FFF}},
+    };
+    for (const bool listing : {true, false}) {
+        Assemble(listing ? "listed" : "plain", TwoBanksSource, listing);
+        if (!Ready())
+            return;
+        Start({"rastelo", Bin});
+        SetClientHeight(310);
+        SetMap(true, "F000", 3);
+        ASSERT_TRUE(Form->Addresses().Marks());
+        ASSERT_EQ(Form->Addresses().Marks()->Pinned(), listing ? 3u : 0u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "listing " << listing << ", top " << c.top << ", pointer row "
+                                            << c.pointerRow);
+            Form->Rows().Forget();
+            Form->ScrollTo(c.top);
+            ASSERT_EQ(Top(), c.top);
+            QTest::mouseMove(Form->Client, c.pointerRow >= 0 ? CellCentre(0, 2, c.pointerRow) : QPoint(-50, -50));
+            Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+            const std::optional<RowBlock> expected = listing ? c.listed : c.unlisted;
+            EXPECT_EQ(Form->Rows().Selected(), expected) << Note();
+            if (!expected) {
+                EXPECT_NE(Note().find("No label starts at or before 1:F00"), std::string::npos) << Note();
+                EXPECT_EQ(Top(), c.top) << "the view stays where it was";
+            }
+        }
+        Form.reset();
+    }
+}
+
+// An F4 cartridge, eight banks of 4 KiB at F000, whose labels hold each
+// other's names: FromKernel, Kernel, KERNEL and ToKernel; Place and
+// Playfield.
+std::string F4Source()
+{
+    const char* const inBank[8] = {"",
+                                   "FromKernel\n    .byte 1,2\n",
+                                   "",
+                                   "    .byte 0,0,0,0,0,0\nKernel\n    lda #0\n    sta $09\n",
+                                   "",
+                                   "    .byte 0,0\nToKernel\n    .byte 3\n",
+                                   "    .byte 0,0,0\nPlace\n    .byte 4\nPlayfield\n    .byte 5,6,7\n",
+                                   "    .byte 0\nKERNEL\n    .byte 9\n"};
+    std::string source = "    processor 6502\n    seg code\n";
+    for (int bank = 0; bank < 8; ++bank) {
+        const std::string n = std::to_string(bank);
+        source += "    org $" + n + "000\n    rorg $F000\nStart" + n + "\n    nop\n    nop\n" + inBank[bank] + "    org $"
+            + n + "FFC\n    rorg $FFFC\n    .word Start" + n + "\n    .word Start" + n + "\n";
+    }
+    return source;
+}
+
+// Go to label: a label named exactly what was typed, in any case, wins over
+// those that only hold it; where several hold it and none was chosen in the
+// list, Enter says how many and the box stays open with the list, for a
+// choice with the arrow keys.
+TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
+{
+    Assemble("f4", F4Source(), true);
+    if (!Ready())
+        return;
+    Start({"rastelo", Bin});
+    SetClientHeight(310);
+    SetMap(true, "F000", 3);
+    ASSERT_TRUE(Form->Addresses().Marks());
+    ASSERT_EQ(Form->Doc.BufferSize, 8 * 4096);
+    ASSERT_EQ(PlaceOf("Kernel"), 0x3008);
+    ASSERT_EQ(PlaceOf("KERNEL"), 0x7003);
+    ASSERT_EQ(PlaceOf("Place"), 0x6005);
+    ASSERT_EQ(PlaceOf("Playfield"), 0x6006);
+
+    struct Case {
+        const char* typed;
+        const char* says; // after the first Enter; nullptr: the box went
+        int downs;        // then the list's rows gone down, and Enter
+        const char* goesTo; // nullptr: where the box went, the first read of the labels named so
+    };
+    const std::vector<Case> cases = {
+        {"Kernel", nullptr, 0, "Kernel"},
+        {"KERNEL", nullptr, 0, "KERNEL"},
+        // Of the labels named so in another case, the first read.
+        {"kernel", nullptr, 0, nullptr},
+        {"ToK", nullptr, 0, "ToKernel"},
+        {"Pla", "2 labels hold Pla; choose one from the list.", 0, nullptr},
+        {"Pla", "2 labels hold Pla; choose one from the list.", 1, "Place"},
+        {"Pla", "2 labels hold Pla; choose one from the list.", 2, "Playfield"},
+        {"Kern", "4 labels hold Kern; choose one from the list.", 4, "ToKernel"},
+        // A choice in the list goes there, though another label is named so.
+        {"Kernel", nullptr, -1, "FromKernel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << ", " << c.downs << " down");
+        Form->ScrollTo(0);
+        QString said;
+        bool openAfterEnter = false;
+        // Keys go where a user's keys go: to the list while it is open.
+        auto press = [](QWidget* field, Qt::Key key) {
+            QWidget* list = QApplication::activePopupWidget();
+            QTest::keyClick(list ? list : field, key);
+        };
+        Dialogs.OnExec = [&](QDialog& box) {
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            auto* field = box.findChild<QLineEdit*>("LabelName");
+            field->setFocus();
+            box.findChild<QCheckBox*>("SelectItsRows")->setChecked(false);
+            QTest::keyClicks(field, c.typed);
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list shows what holds the text";
+            if (c.downs < 0) {
+                // Chosen in the list before Enter: its first row.
+                press(field, Qt::Key_Down);
+            }
+            press(field, Qt::Key_Return);
+            openAfterEnter = box.isVisible();
+            said = box.findChild<QLabel*>("LabelMessage")->text();
+            if (openAfterEnter && c.downs > 0) {
+                for (int i = 0; i < c.downs; ++i)
+                    press(field, Qt::Key_Down);
+                press(field, Qt::Key_Return);
+            }
+            if (box.isVisible())
+                box.reject();
+        };
+        // The box shown before gave the window's focus away.
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Key(Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(said.toStdString(), c.says ? c.says : "");
+        EXPECT_EQ(openAfterEnter, c.says != nullptr);
+        int32_t expected = c.goesTo ? PlaceOf(c.goesTo) : 0;
+        if (!c.goesTo && !c.says) {
+            const Labels* labels = Form->Addresses().Marks();
+            const auto named = labels->Named(c.typed);
+            ASSERT_EQ(named.size(), 2u);
+            expected = labels->Places(named.front()).front();
+        }
+        EXPECT_EQ(Position(), expected);
+    }
+}
+
+// A 4 KiB cartridge at F000: Kernel, `before` bytes, PlayerSprite, `after`
+// bytes, Enemy; `sprite` names the sprite's label, and `rebuilt` adds a
+// label at the end, to tell the second build's labels from the first's.
+std::string MovingSource(int before, int after, const char* sprite = "PlayerSprite", bool rebuilt = false)
+{
+    std::string source = "    processor 6502\n    org $F000\nKernel\n    lda #0\n    sta $09\n";
+    if (before > 0)
+        source += "    ds.b " + std::to_string(before) + ", $EA\n";
+    source += std::string(sprite) + "\n    .byte $18,$3C,$7E,$FF,$FF,$7E,$3C,$18\n";
+    if (after > 0)
+        source += "    ds.b " + std::to_string(after) + ", $EA\n";
+    source += "Enemy\n    .byte 1,2,3\n";
+    if (rebuilt)
+        source += "Rebuilt\n    .byte 4\n";
+    return source + "    org $FFFC\n    .word Kernel\n    .word Kernel\n";
+}
+
+// Two banks of 4 KiB at F000, with `pad` bytes before bank 1's graphics.
+std::string MovingBanksSource(int pad, bool rebuilt = false)
+{
+    std::string source = "    processor 6502\n    seg code\n    org $0000\n    rorg $F000\nStart0\n    lda #0\n"
+                         "Gfx0\n    .byte $18,$3C\n    org $0FFC\n    rorg $FFFC\n    .word Start0\n    .word Start0\n"
+                         "    org $1000\n    rorg $F000\nStart1\n    lda #1\n";
+    if (pad > 0)
+        source += "    ds.b " + std::to_string(pad) + ", $EA\n";
+    source += "Gfx1\n    .byte $81,$42,$24,$18\nEnd1\n    .byte 0\n";
+    if (rebuilt)
+        source += "Rebuilt\n    .byte 4\n";
+    return source + "    org $1FFC\n    rorg $FFFC\n    .word Start1\n    .word Start1\n";
+}
+
+// A rebuild that moves the label at the top row moves the view with it, by
+// as much as the label moved, and says so; where that label stayed (or is
+// gone), the view stays. The binary and its labels land in either order.
+TEST_F(LabelCommands, AfterARebuildTheViewFollowsTheLabelAtItsTopRow)
+{
+    struct Case {
+        const char* what;
+        std::string first, second;
+        bool listing;
+        const char* label; // at the top row, two bytes past its start
+        int32_t bank;      // the bank of the top row
+        int32_t move;      // how far the view moves: the label's move, or 0
+        const char* says;  // in the status bar, or nullptr for no word of a move
+    };
+    const std::vector<Case> cases = {
+        {"forward", MovingSource(0, 0), MovingSource(8, 0, "PlayerSprite", true), false, "PlayerSprite", 0, 8,
+         "PlayerSprite moved from F004 to F00C, the view follows it"},
+        {"back", MovingSource(8, 0), MovingSource(3, 0, "PlayerSprite", true), false, "PlayerSprite", 0, -5,
+         "PlayerSprite moved from F00C to F007, the view follows it"},
+        {"only a later label moved", MovingSource(0, 0), MovingSource(0, 6, "PlayerSprite", true), false,
+         "PlayerSprite", 0, 0, nullptr},
+        {"the label is gone", MovingSource(0, 0), MovingSource(8, 0, "Hero", true), false, "PlayerSprite", 0, 0,
+         nullptr},
+        {"in bank 1, by the listing", MovingBanksSource(0), MovingBanksSource(4, true), true, "Gfx1", 1, 4,
+         "Gfx1 moved from 1:F002 to 1:F006, the view follows it"},
+        {"in bank 1, by value", MovingBanksSource(6), MovingBanksSource(1, true), false, "Gfx1", 1, -5,
+         "Gfx1 moved from 1:F008 to 1:F003, the view follows it"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool labelsFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (labelsFirst ? ", the labels first" : ", the binary first"));
+            const std::string name = "game" + std::to_string(n++);
+            // The second build is made aside, then put in place one file at
+            // a time, as an assembler writes them.
+            Assemble(name + "next", c.second, c.listing);
+            if (!Ready())
+                return;
+            const std::string nextBin = Bin, nextSym = Sym;
+            Assemble(name, c.first, c.listing);
+            if (!Ready())
+                return;
+            Start({"rastelo", Bin});
+            SetClientHeight(310);
+            ASSERT_TRUE(Form->View.Map.has_value());
+            ASSERT_TRUE(Form->Addresses().Marks());
+            const int32_t was = PlaceOf(c.label, c.bank);
+            ASSERT_GE(was, 0);
+            Form->ScrollTo(was + 2);
+            const int32_t top = Top();
+            ASSERT_EQ(top, was + 2);
+            Form->Status->SetNote("marker");
+
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            namespace fs = std::filesystem;
+            const auto put = [](const std::string& from, const std::string& to) {
+                fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+            };
+            auto labelsRead = [&] { return !Form->Addresses().Marks()->Named("Rebuilt").empty(); };
+            auto binaryRead = [&] { return Bytes() == ReadBytes(Bin); };
+            const auto putLabels = [&] {
+                if (c.listing)
+                    put(Dir.File(name + "next.lst"), Dir.File(name + ".lst"));
+                put(nextSym, Sym);
+            };
+            if (labelsFirst) {
+                putLabels();
+                ASSERT_TRUE(QTest::qWaitFor(labelsRead, 5000));
+                put(nextBin, Bin);
+                ASSERT_TRUE(QTest::qWaitFor(binaryRead, 5000));
+            } else {
+                put(nextBin, Bin);
+                ASSERT_TRUE(QTest::qWaitFor(binaryRead, 5000));
+                putLabels();
+                ASSERT_TRUE(QTest::qWaitFor(labelsRead, 5000));
+            }
+            if (c.says) {
+                EXPECT_EQ(PlaceOf(c.label, c.bank), was + c.move) << "the build moved the label";
+            }
+            EXPECT_EQ(Top(), top + c.move);
+            if (c.says) {
+                EXPECT_NE(Note().find(c.says), std::string::npos) << Note();
+            } else {
+                EXPECT_EQ(Note().find("moved"), std::string::npos) << Note();
+            }
+            Form.reset();
+        }
 }
 
 } // namespace
