@@ -11,6 +11,9 @@ namespace rastelo {
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ClientArea"));
+    // A screen reader says "Bits"; the window keeps the status line as the
+    // description.
+    setAccessibleName(QStringLiteral("Bits"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // Moves arrive with no button held too, so a drag whose release went
