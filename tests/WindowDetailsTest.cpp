@@ -392,6 +392,9 @@ std::string Said(QString text)
 TEST_F(WindowDetails, TheGridIsNamedBitsAndDescribedByTheStatusLineAsItChanges)
 {
     StartWith(CountingBytes(300));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Form->Client);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Canvas) << "drawn on and clicked, not a filler";
     EXPECT_EQ(ReadText(Form->Client, QAccessible::Name), "Bits");
     EXPECT_EQ(ReadText(Form->ScrollBar1, QAccessible::Name), "Selected column's offset");
     auto describedByTheLine = [&] {
@@ -416,6 +419,37 @@ TEST_F(WindowDetails, TheGridIsNamedBitsAndDescribedByTheStatusLineAsItChanges)
     QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->text().contains(QStringLiteral("Modified")); }, 2000));
     EXPECT_TRUE(describedByTheLine()) << ReadText(Form->Client, QAccessible::Description);
+}
+
+// Each change of the description reaches the reader as a notice, not only
+// when it asks. Qt hands notices on only while a screen reader's bridge is
+// active, which the offscreen platform has none of.
+TEST_F(WindowDetails, AChangedDescriptionIsAnnounced)
+{
+    static int notices = 0;
+    static const QObject* grid = nullptr;
+    notices = 0;
+    struct Restore {
+        QAccessible::UpdateHandler previous;
+        ~Restore() { QAccessible::installUpdateHandler(previous); }
+    } restore{QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::DescriptionChanged && grid && event->object() == grid)
+            ++notices;
+    })};
+    StartWith(CountingBytes(300));
+    grid = Form->Client;
+    if (!QAccessible::isActive())
+        GTEST_SKIP() << "no screen reader's bridge is active on this platform, so Qt passes on no notices";
+    const int before = notices;
+    const QPointF over(CellCentre(0, 0, 3));
+    QMouseEvent move(QEvent::MouseMove, over, Form->Client->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Form->Client, &move);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ReadText(Form->Client, QAccessible::Description).find("0003") != std::string::npos; }, 2000))
+        << ReadText(Form->Client, QAccessible::Description);
+    EXPECT_GT(notices, before) << "the change was announced";
+    grid = nullptr;
 }
 
 TEST(AccessKeys, ALabelIsSaidWithoutItsAmpersand)
