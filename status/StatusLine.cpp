@@ -25,9 +25,9 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 void StatusLine::redrawNow()
 {
     redraw_.stop();
-    const QString line = FullText();
-    const bool changed = line != text();
-    setText(line);
+    const QString shown = FullText();
+    const bool differs = shown != text();
+    setText(shown);
     QStringList lines;
     for (const QString& line : {text(), saveName_})
         if (!line.isEmpty())
@@ -36,8 +36,8 @@ void StatusLine::redrawNow()
     if (toolTip() != tip)
         setToolTip(tip);
     update();
-    if (changed)
-        emit Shown(line);
+    if (differs)
+        emit Shown(shown);
 }
 
 void StatusLine::SetPointer(const QString& pointer)

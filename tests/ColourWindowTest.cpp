@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour commands in the window: a column shown as colours, bits
-// coloured from another column, the palette, all remembered, and the
-// picture copied in colour, and the colours box as a screen reader reads it.
+// coloured from another column, the palette, all remembered, the picture
+// copied in colour, and the colours box as a screen reader reads it.
 #include "ColourCommands.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
