@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClientArea.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,9 +10,31 @@
 
 namespace rastelo {
 
+namespace {
+
+// The grid is a surface that is drawn on and clicked, not a filler between
+// widgets.
+QAccessibleInterface* gridFor(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(ClientArea::staticMetaObject.className()))
+        if (auto* area = qobject_cast<ClientArea*>(object))
+            return new QAccessibleWidget(area, QAccessible::Canvas);
+    return nullptr;
+}
+
+} // namespace
+
 ClientArea::ClientArea(QWidget* parent) : QWidget(parent)
 {
+    static const bool readAsCanvas = [] {
+        QAccessible::installFactory(gridFor);
+        return true;
+    }();
+    (void)readAsCanvas;
     setObjectName(QStringLiteral("ClientArea"));
+    // A screen reader says "Bits"; the window keeps the status line as the
+    // description.
+    setAccessibleName(QStringLiteral("Bits"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // Moves arrive with no button held too, so a drag whose release went

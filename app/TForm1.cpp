@@ -15,6 +15,7 @@
 #include "GotoOffset.h"
 #include "Guard.h"
 #include "MenuBarKeyboard.h"
+#include "NamedLists.h"
 #include "Overview.h"
 #include "Painter.h"
 #include "QtCanvas.h"
@@ -70,6 +71,7 @@ TForm1::TForm1(Dialogs* dialogs)
       dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { EndDrag(); })
 {
     UseCompactMenuBarStyle(); // the program's start has set it already
+    ReadListsByTheirLabels();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(AppIcon());
@@ -91,6 +93,9 @@ TForm1::TForm1(Dialogs* dialogs)
     gridFont_ = marginFontMemory_.Start();
     status_ = std::make_unique<WindowStatus>(*this);
     Status = status_->Line;
+    // The grid is described by the status line, as it reads now.
+    Client->setAccessibleDescription(Status->text());
+    connect(Status, &StatusLine::Shown, Client, &QWidget::setAccessibleDescription);
     OverviewWindow = status_->Map;
     // The window shows a file loaded, and lets go of one closed, before the
     // features hear of it; the status bar and the fitting come after them.

@@ -2,6 +2,7 @@
 #include "ColourCommands.h"
 
 #include "Dialogs.h"
+#include "NamedLists.h"
 #include "Numbers.h"
 #include "QtPath.h"
 #include "SessionWindow.h"
@@ -141,7 +142,10 @@ void ColourCommands::ChooseSources()
                                                                   && source.Column == c)))
                 row.From->addItem(QStringLiteral("Column %1's bytes").arg(c + 1), c);
         row.From->addItem(QStringLiteral("One colour"), MaxColumns);
-        row.Value->setAccessibleName(label + QStringLiteral(" colour value"));
+        // The list is read by the row's label; the value beside it, which has
+        // no label of its own, by the label and what it holds.
+        row.From->setAccessibleName(WithoutAccessKey(label));
+        row.Value->setAccessibleName(WithoutAccessKey(label) + QStringLiteral(" colour value"));
         row.Value->setText(QString::fromStdString(ColourValueText(source.Value)));
         const int index = source.From == ColourSource::Kind::Column ? row.From->findData(source.Column)
                         : source.From == ColourSource::Kind::Fixed  ? row.From->findData(MaxColumns)

@@ -25,7 +25,9 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
 void StatusLine::redrawNow()
 {
     redraw_.stop();
-    setText(FullText());
+    const QString shown = FullText();
+    const bool differs = shown != text();
+    setText(shown);
     QStringList lines;
     for (const QString& line : {text(), saveName_})
         if (!line.isEmpty())
@@ -34,6 +36,8 @@ void StatusLine::redrawNow()
     if (toolTip() != tip)
         setToolTip(tip);
     update();
+    if (differs)
+        emit Shown(shown);
 }
 
 void StatusLine::SetPointer(const QString& pointer)

@@ -26,6 +26,10 @@ public:
     QString FullText() const;
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
+signals:
+    // The line's text changed to `text`, for those that say it elsewhere.
+    void Shown(const QString& text);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour commands in the window: a column shown as colours, bits
-// coloured from another column, the palette, all remembered, and the
-// picture copied in colour.
+// coloured from another column, the palette, all remembered, the picture
+// copied in colour, and the colours box as a screen reader reads it.
 #include "ColourCommands.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -135,7 +136,14 @@ TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
             auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
             ASSERT_TRUE(label && label->buddy()) << row;
         }
-        EXPECT_FALSE(box.findChild<QLineEdit*>("ClearValue")->accessibleName().isEmpty());
+        // As a screen reader reads them: no ampersand, and the list by its
+        // label whichever item it shows.
+        auto said = [](QWidget* field) {
+            return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).toStdString();
+        };
+        EXPECT_EQ(said(box.findChild<QLineEdit*>("ClearValue")), "Clear bits: colour value");
+        EXPECT_EQ(said(clearFrom), "Clear bits:");
+        EXPECT_EQ(said(box.findChild<QComboBox*>("SetFrom")), "Set bits:");
         EXPECT_EQ(box.findChild<QComboBox*>("SetFrom")->findData(0), -1) << "a column is not its own source";
         box.reject();
     };

@@ -2,14 +2,26 @@
 // The window's finer points through real events: the wheel wherever it
 // turns, the scroll bar's own menu, whole addresses, a clean empty window,
 // drags that end, the menu bar's keyboard, the first size, a menu bar with
-// every menu in sight, and a go-to box owned by the window.
+// every menu in sight, a go-to box owned by the window, and the names a
+// screen reader reads for the grid, its scroll bar and every box's fields.
+#include "AddressLabels.h"
+#include "FindBox.h"
+#include "FindCommands.h"
 #include "MarginFont.h"
+#include "NamedLists.h"
 #include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "ScrollBar.h"
+#include "StatusLine.h"
 #include "WindowFixture.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +32,8 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
+
+#include <fstream>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -358,6 +372,261 @@ TEST_F(WindowDetails, TheGotoBoxIsOwnedByTheWindowAndCentredOnTheScreen)
     EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
     Key(Qt::Key_PageDown);
     EXPECT_EQ(Position(), 25);
+}
+
+// What a screen reader reads for a widget.
+std::string ReadText(QWidget* widget, QAccessible::Text text)
+{
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+    return reader ? reader->text(text).toStdString() : "(no interface)";
+}
+
+// A label's text as read: its access key's ampersand gone.
+std::string Said(QString text)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0; at = text.indexOf(QLatin1Char('&'), at + 1))
+        text.remove(at, 1);
+    return text.toStdString();
+}
+
+TEST_F(WindowDetails, TheGridIsNamedBitsAndDescribedByTheStatusLineAsItChanges)
+{
+    StartWith(CountingBytes(300));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Form->Client);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Canvas) << "drawn on and clicked, not a filler";
+    EXPECT_EQ(ReadText(Form->Client, QAccessible::Name), "Bits");
+    EXPECT_EQ(ReadText(Form->ScrollBar1, QAccessible::Name), "Selected column's offset");
+    auto describedByTheLine = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return !Form->Status->text().isEmpty()
+                    && ReadText(Form->Client, QAccessible::Description) == Form->Status->text().toStdString();
+            },
+            2000);
+    };
+    ASSERT_TRUE(describedByTheLine()) << ReadText(Form->Client, QAccessible::Description);
+    const QString first = Form->Status->text();
+    // The pointer over a byte puts it first on the line, and in the description.
+    const QPointF over(CellCentre(0, 0, 3));
+    QMouseEvent move(QEvent::MouseMove, over, Form->Client->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Form->Client, &move);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->text() != first; }, 2000));
+    EXPECT_TRUE(describedByTheLine()) << ReadText(Form->Client, QAccessible::Description) << " against "
+                                      << Form->Status->text().toStdString();
+    // An edit adds "Modified".
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->text().contains(QStringLiteral("Modified")); }, 2000));
+    EXPECT_TRUE(describedByTheLine()) << ReadText(Form->Client, QAccessible::Description);
+}
+
+// Each change of the description reaches the reader as a notice, not only
+// when it asks. Qt hands notices on only while a screen reader's bridge is
+// active, which the offscreen platform has none of.
+TEST_F(WindowDetails, AChangedDescriptionIsAnnounced)
+{
+    static int notices = 0;
+    static const QObject* grid = nullptr;
+    notices = 0;
+    struct Restore {
+        QAccessible::UpdateHandler previous;
+        ~Restore() { QAccessible::installUpdateHandler(previous); }
+    } restore{QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::DescriptionChanged && grid && event->object() == grid)
+            ++notices;
+    })};
+    StartWith(CountingBytes(300));
+    grid = Form->Client;
+    if (!QAccessible::isActive())
+        GTEST_SKIP() << "no screen reader's bridge is active on this platform, so Qt passes on no notices";
+    const int before = notices;
+    const QPointF over(CellCentre(0, 0, 3));
+    QMouseEvent move(QEvent::MouseMove, over, Form->Client->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Form->Client, &move);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ReadText(Form->Client, QAccessible::Description).find("0003") != std::string::npos; }, 2000))
+        << ReadText(Form->Client, QAccessible::Description);
+    EXPECT_GT(notices, before) << "the change was announced";
+    grid = nullptr;
+}
+
+TEST(AccessKeys, ALabelIsSaidWithoutItsAmpersand)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"&Set bits:", "Set bits:"},         {"Match &case", "Match case"}, {"R&&D:", "R&D:"},
+        {"Find pre&vious", "Find previous"}, {"No key", "No key"},          {"Ends&", "Ends"},
+    };
+    for (const auto& [label, said] : cases)
+        EXPECT_EQ(WithoutAccessKey(label).toStdString(), said.toStdString()) << label.toStdString();
+}
+
+// Every field of every box is read by its label's text without the access
+// key's ampersand, lists too (not by the item they show); a field with no
+// label of its own says what it holds.
+enum class Box { AddressMap, GoToLabel, RunWith, Find, GoTo, ColoursFrom };
+struct BoxFields {
+    Box box;
+    const char* title;
+    std::vector<std::pair<const char*, const char*>> fields; // object name ("" for the only line), name read
+};
+const std::vector<BoxFields> EveryBox = {
+    {Box::AddressMap,
+     "Address map",
+     {{"UseMap", "Show addresses instead of offsets"}, {"Origin", "Origin (hex):"}, {"BankSize", "Bank size:"}}},
+    {Box::GoToLabel, "Goto label", {{"LabelName", "Label:"}, {"SelectItsRows", "Select its rows"}}},
+    {Box::RunWith,
+     "Run with",
+     {{"Program", "Program:"},
+      {"Arguments", "Arguments:"},
+      {"OneAtATime", "End the program the last Run started first"}}},
+    {Box::Find, "Find", {{"Pattern", "Pattern:"}, {"Kind", "Kind:"}}},
+    {Box::GoTo, "Goto", {{"", "Goto offset (Hex):"}}},
+    {Box::ColoursFrom,
+     "Colours from column",
+     {{"SetFrom", "Set bits:"},
+      {"SetValue", "Set bits: colour value"},
+      {"ClearFrom", "Clear bits:"},
+      {"ClearValue", "Clear bits: colour value"}}},
+};
+
+class BoxNames : public WindowDetails {
+protected:
+    // A file with labels beside it, so that every box can open.
+    void StartWithLabels()
+    {
+        const std::string bin = Dir.Write("game.bin", std::vector<uint8_t>(4096, 0));
+        std::ofstream(Dir.File("game.sym")) << "--- Symbol List (sorted by symbol)\n"
+                                               "Kernel                   f000              (R )\n"
+                                               "--- End of Symbol List.\n";
+        Start({"rastelo", bin});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Form->Addresses().Marks() && Form->Addresses().Marks()->Count() > 0; }, 20000));
+    }
+
+    // Opens the box and runs `look` on it while it is open.
+    void WhileOpen(Box box, const std::function<void(QWidget&)>& look)
+    {
+        Dialogs.OnExec = [&](QDialog& open) {
+            look(open);
+            open.reject();
+        };
+        switch (box) {
+        case Box::AddressMap: Form->Addressmap1->trigger(); break;
+        case Box::GoToLabel: Form->Gotolabel1->trigger(); break;
+        case Box::RunWith: Form->Runwith1->trigger(); break;
+        case Box::ColoursFrom: Form->Coloursfrom1->trigger(); break;
+        case Box::Find: {
+            QApplication::setActiveWindow(Form.get());
+            Key(Qt::Key_F, Qt::ControlModifier);
+            FindBox* find = Form->Find().Box();
+            ASSERT_TRUE(find && find->isVisible());
+            look(*find);
+            find->close();
+            break;
+        }
+        case Box::GoTo: {
+            // The window's own prompt, in the real box that shows it.
+            Dialogs.InputTexts = {std::nullopt};
+            Key(Qt::Key_G, Qt::ControlModifier);
+            ASSERT_FALSE(Dialogs.InputPrompts.empty());
+            const QStringList asked = QString::fromStdString(Dialogs.InputPrompts.back()).split(QLatin1Char('|'));
+            ASSERT_EQ(asked.size(), 3);
+            QtDialogs real(Form.get());
+            bool looked = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* open = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                    look(*open);
+                    looked = true;
+                    open->reject();
+                }
+            });
+            real.InputBox(asked[0].toStdString(), asked[1].toStdString(), asked[2].toStdString());
+            ASSERT_TRUE(looked);
+            break;
+        }
+        }
+    }
+};
+
+TEST_F(BoxNames, EveryFieldIsReadByItsLabelWithoutTheAmpersand)
+{
+    StartWithLabels();
+    for (const BoxFields& each : EveryBox) {
+        SCOPED_TRACE(each.title);
+        int looked = 0;
+        WhileOpen(each.box, [&](QWidget& box) {
+            ++looked;
+            EXPECT_EQ(box.windowTitle(), QString::fromLatin1(each.title));
+            for (const auto& [objectName, name] : each.fields) {
+                auto* field = *objectName ? box.findChild<QWidget*>(QString::fromLatin1(objectName))
+                                          : box.findChild<QLineEdit*>();
+                ASSERT_NE(field, nullptr) << objectName;
+                EXPECT_EQ(ReadText(field, QAccessible::Name), name) << objectName;
+            }
+            // Whatever else the box holds: a labelled field reads its label,
+            // and no field reads an ampersand or nothing.
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                if (label->buddy()) {
+                    EXPECT_EQ(ReadText(label->buddy(), QAccessible::Name), Said(label->text()))
+                        << label->text().toStdString();
+                }
+            }
+            for (QWidget* field : box.findChildren<QWidget*>()) {
+                if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field)
+                    && !qobject_cast<QCheckBox*>(field))
+                    continue;
+                if (qobject_cast<QComboBox*>(field->parentWidget()))
+                    continue; // a list's own line is read with the list
+                const std::string read = ReadText(field, QAccessible::Name);
+                EXPECT_FALSE(read.empty()) << field->objectName().toStdString();
+                EXPECT_EQ(read.find('&'), std::string::npos) << read;
+            }
+            // A list is read by its label, never by the item it shows.
+            for (QComboBox* list : box.findChildren<QComboBox*>())
+                for (int item = 0; item < list->count(); ++item) {
+                    list->setCurrentIndex(item);
+                    EXPECT_NE(ReadText(list, QAccessible::Name), list->currentText().toStdString())
+                        << list->objectName().toStdString();
+                    EXPECT_EQ(ReadText(list, QAccessible::Value), list->currentText().toStdString())
+                        << "its value is the item";
+                }
+        });
+        EXPECT_EQ(looked, 1);
+    }
+}
+
+// The list read by its label is still the list Qt shows elsewhere: its
+// popup is its child, its action opens and closes it, its value is the item.
+TEST_F(BoxNames, AListReadByItsLabelStillOpensAndShowsItsItems)
+{
+    StartWith(CountingBytes(300));
+    QApplication::setActiveWindow(Form.get());
+    Key(Qt::Key_F, Qt::ControlModifier);
+    FindBox* find = Form->Find().Box();
+    ASSERT_TRUE(find && find->isVisible());
+    QComboBox* kind = find->KindList;
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(kind);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::ComboBox);
+    EXPECT_EQ(reader->text(QAccessible::Name).toStdString(), "Kind:");
+    ASSERT_EQ(reader->childCount(), 1);
+    ASSERT_NE(reader->child(0), nullptr);
+    EXPECT_EQ(reader->child(0)->object(), kind->view());
+    EXPECT_EQ(reader->indexOfChild(reader->child(0)), 0);
+    kind->setCurrentIndex(kind->findText(QStringLiteral("Bits")));
+    EXPECT_EQ(reader->text(QAccessible::Value).toStdString(), "Bits");
+    QAccessibleActionInterface* actions = reader->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    EXPECT_TRUE(reader->state().collapsed);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kind->view()->isVisible(); }, 2000)) << "the list opens";
+    EXPECT_TRUE(reader->state().expanded);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !kind->view()->isVisible(); }, 2000)) << "and closes";
+    find->close();
 }
 
 } // namespace

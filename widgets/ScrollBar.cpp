@@ -13,6 +13,8 @@ namespace rastelo {
 ScrollBar::ScrollBar(ScrollBarModel& model, QWidget* parent) : QScrollBar(Qt::Vertical, parent), model_(model)
 {
     setObjectName(QStringLiteral("ScrollBar1"));
+    // Said by what it scrolls: the offset of the column selected.
+    setAccessibleName(QStringLiteral("Selected column's offset"));
     setFocusPolicy(Qt::NoFocus);
     setSingleStep(ScrollBarModel::SmallChange);
     model_.OnPropertiesChanged = [this] { SyncFromModel(); };
