@@ -404,12 +404,18 @@ std::vector<int32_t> Labels::Places(uint32_t label) const
     return places;
 }
 
+size_t Labels::Inside() const
+{
+    size_t inside = 0;
+    for (uint32_t label = 0; label < entries_.size() && Placed(); ++label)
+        inside += FirstOffset(label).has_value();
+    return inside;
+}
+
 std::string LabelsLoadedText(const Labels& labels)
 {
     std::string text = std::to_string(labels.Count()) + (labels.Count() == 1 ? " label" : " labels");
-    uint32_t outside = 0;
-    for (uint32_t label = 0; label < labels.Count() && labels.Placed(); ++label)
-        outside += !labels.FirstOffset(label).has_value();
+    const size_t outside = labels.Placed() ? labels.Count() - labels.Inside() : 0;
     if (outside > 0)
         text += ", " + std::to_string(outside) + " outside the file";
     if (labels.Pinned() > 0)

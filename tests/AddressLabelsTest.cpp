@@ -512,6 +512,40 @@ TEST_F(BankedCartridge, WithoutAListingGoToLabelGoesRoundTheBanks)
     }
 }
 
+// A plain binary whose last bytes only look like a reset vector (B123, A12
+// set), with labels that are offsets: the vector's map would put every label
+// past the file, so no map is set and nothing is said of a vector. The same
+// bytes with labels at the vector's addresses take its map.
+TEST_F(LabelsInWindow, AVectorThatPutsTheLabelsOutsideTheFileSetsNoMap)
+{
+    std::vector<uint8_t> bytes(4096, 0x55);
+    bytes[4092] = 0x23;
+    bytes[4093] = 0xB1;
+    Bin = Dir.Write("game.bin", bytes);
+    ASSERT_EQ(MapFromResetVector(bytes), (AddressMap{0xB000, 0})) << "the bytes do read as a vector";
+    WriteText(Dir.File("game.labels"), "Kernel = $0000\nPlayerSprite = $0204\nBall = $0300\nMissile = $0400\n"
+                                       "Score = $0FF0\n");
+    Start({"rastelo", Bin});
+    const Labels* labels = Form->Addresses().Marks();
+    ASSERT_TRUE(labels);
+    EXPECT_FALSE(Form->View.Map.has_value()) << "map " << std::hex << Form->View.Map.value_or(AddressMap{}).Origin;
+    const std::string note = Form->Status->FullText().toStdString();
+    EXPECT_TRUE(note.starts_with("5 labels   ") || note == "5 labels") << note;
+    EXPECT_EQ(note.find("vector"), std::string::npos) << note;
+    EXPECT_EQ(note.find("outside"), std::string::npos) << note;
+    EXPECT_EQ(labels->NearestText(0x0204), "PlayerSprite");
+    EXPECT_EQ(MarginText(Form->View, 4096, Form->Doc.AddressFormat, 0x204), "0204");
+    // Nothing was remembered for the file: other labels may take the map.
+    Form.reset();
+
+    WriteText(Dir.File("game.labels"), "Kernel = $B000\nPlayerSprite = $B204\nBall = $0300\n");
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->View.Map.has_value()) << Form->Status->FullText().toStdString();
+    EXPECT_EQ(*Form->View.Map, (AddressMap{0xB000, 0}));
+    EXPECT_NE(Form->Status->FullText().toStdString().find("from the reset vector"), std::string::npos);
+    EXPECT_EQ(Form->Addresses().Marks()->NearestText(0x0205), "PlayerSprite+1");
+}
+
 // ca65 and ld65 (cc65): the VICE labels that ld65 writes with -Ln.
 TEST_F(LabelsInWindow, TheLabelsLd65WritesLandWhereTheLinkerPutTheBytes)
 {
