@@ -75,7 +75,15 @@ Labels Labels::Read(std::string_view text)
             const std::string_view value = nextWord(rest);
             const auto number = ReadDigits(value, 16);
             if (validName(first) && number) {
-                labels.add(first, *number);
+                // dasm names a local label by its scope's number: "3.loop".
+                const size_t dot = first.find('.');
+                const auto scope = dot > 0 && dot + 1 < first.size() ? ReadDigits(first.substr(0, dot), 10) : std::nullopt;
+                if (scope) {
+                    labels.locals_.push_back({static_cast<uint32_t>(labels.entries_.size()), *scope});
+                    labels.add(first.substr(dot), *number);
+                } else {
+                    labels.add(first, *number);
+                }
                 continue;
             }
         } else if (first == "al") {
@@ -330,11 +338,43 @@ size_t Labels::Pin(const std::vector<ListedPlace>& places)
     for (uint32_t label = 0; label < entries_.size(); ++label)
         byName[Name(label)].push_back(label);
     std::map<uint32_t, int32_t> pinned(pins_.begin(), pins_.end());
-    for (const ListedPlace& place : places)
-        if (const auto found = byName.find(place.Name); found != byName.end())
-            for (const uint32_t label : found->second)
-                pinned[label] = place.Offset;
+    std::vector<std::pair<uint32_t, const std::string*>> renamed;
+    for (const ListedPlace& place : places) {
+        const auto found = byName.find(place.Name);
+        if (found == byName.end())
+            continue;
+        for (const uint32_t label : found->second) {
+            // A local label is the one of its scope alone.
+            if (place.Scope >= 0) {
+                const auto local = std::lower_bound(locals_.begin(), locals_.end(), std::pair<uint32_t, uint64_t>{label, 0});
+                if (local == locals_.end() || local->first != label || local->second != static_cast<uint64_t>(place.Scope))
+                    continue;
+                if (!place.Shown.empty() && place.Shown != place.Name)
+                    renamed.push_back({label, &place.Shown});
+            }
+            pinned[label] = place.Offset;
+        }
+    }
     pins_.assign(pinned.begin(), pinned.end());
+    // Named by their scope where the listing tells it: "Kernel.loop". The
+    // names stay one after another in the order read, as the search needs.
+    if (!renamed.empty()) {
+        std::sort(renamed.begin(), renamed.end());
+        std::string names;
+        names.reserve(names_.size());
+        auto next = renamed.begin();
+        for (uint32_t label = 0; label < entries_.size(); ++label) {
+            std::string_view name = Name(label);
+            if (next != renamed.end() && next->first == label)
+                name = *(next++)->second;
+            name = name.substr(0, UINT16_MAX);
+            entries_[label].NameAt = static_cast<uint32_t>(names.size());
+            entries_[label].NameLength = static_cast<uint16_t>(name.size());
+            names.append(name);
+        }
+        names_ = std::move(names);
+        lowerNames_.clear();
+    }
     return pins_.size();
 }
 

@@ -115,6 +115,9 @@ private:
     // place.
     std::vector<std::pair<uint32_t, int32_t>> pins_;
     std::vector<std::pair<int32_t, uint32_t>> placedPins_;
+    // dasm's local labels ("3.loop", kept as ".loop") and their scopes, by
+    // label.
+    std::vector<std::pair<uint32_t, uint64_t>> locals_;
     uint64_t origin_ = 0;
     int64_t window_ = 1; // a bank, or the whole file
     int32_t fileSize_ = 0;
