@@ -77,7 +77,9 @@ Labels Labels::Read(std::string_view text)
             if (validName(first) && number) {
                 // dasm names a local label by its scope's number: "3.loop".
                 const size_t dot = first.find('.');
-                const auto scope = dot > 0 && dot + 1 < first.size() ? ReadDigits(first.substr(0, dot), 10) : std::nullopt;
+                const auto scope = dot != std::string_view::npos && dot > 0 && dot + 1 < first.size()
+                    ? ReadDigits(first.substr(0, dot), 10)
+                    : std::nullopt;
                 if (scope) {
                     labels.locals_.push_back({static_cast<uint32_t>(labels.entries_.size()), *scope});
                     labels.add(first.substr(dot), *number);

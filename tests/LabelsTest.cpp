@@ -258,11 +258,14 @@ TEST(Listing, PlacesLabelsOfInitialisedSegmentsOnly)
                                 "     12  1004\t\t       18 3c\t\t      .byte.b\t$18,$3C\n"
                                 "     13  1ffe\t\t       00 f0\t\t      .word.w\tStart0\n";
     const auto places = ListedPlaces(listing, 4096);
-    ASSERT_EQ(places.size(), 2u);
+    ASSERT_EQ(places.size(), 3u);
     EXPECT_EQ(places[0].Name, "Start0");
     EXPECT_EQ(places[0].Offset, 0);
-    EXPECT_EQ(places[1].Name, "Gfx");
-    EXPECT_EQ(places[1].Offset, 4);
+    EXPECT_EQ(places[1].Name, ".loop") << "a local label, of the scope before any SUBROUTINE";
+    EXPECT_EQ(places[1].Offset, 2);
+    EXPECT_EQ(places[1].Scope, 0);
+    EXPECT_EQ(places[2].Name, "Gfx");
+    EXPECT_EQ(places[2].Offset, 4);
     // Bytes that would not fit the file, or text that is no listing: nothing.
     EXPECT_TRUE(ListedPlaces(listing, 2048).empty());
     EXPECT_TRUE(ListedPlaces("Start0 = $F000\n", 4096).empty());
