@@ -591,10 +591,16 @@ TEST_F(BankedCartridge, EveryLabelOfTheListingLandsInItsBankWhateverItsBytes)
         EXPECT_FALSE(labels->Name(label).front() >= '0' && labels->Name(label).front() <= '9')
             << "dasm's scope number shows: " << labels->Name(label);
 
+    // The status bar names the byte under the pointer the same way.
+    const int32_t clear5 = labels->Places(labels->Named("Sub5.clear").at(0)).at(0);
+    Form->ScrollTo(clear5 + 1);
+    QTest::mouseMove(Form->Client, CellCentre(0, 2, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("Sub5.clear+1"); }, 5000)) << Note();
+
     // Go to label goes to the one bank that holds it.
     GoToLabel("ToKernel", false);
     EXPECT_EQ(Position() / 4096, 3);
-    EXPECT_TRUE(Note().starts_with("ToKernel, bank 3 of 8")) << Note();
+    EXPECT_NE(Note().find("ToKernel, bank 3 of 8"), std::string::npos) << Note();
     GoToLabel("Reset6", false);
     EXPECT_EQ(Position(), 6 * 4096);
 }

@@ -35,6 +35,9 @@ TEST(LabelFiles, ReadEachFormatAndCountWhatTheyCannot)
          {{"Kernel", 0xF000}, {"PlayerSprite", 0xF100}, {"PFData", 0xF1A0}}, 0},
         {"dasm odd spacing and a bad value", "--- Symbol List\n\tA\t\t0010\nB 00zz\n  C    7ff  \n--- End of Symbol List.",
          {{"A", 0x10}, {"C", 0x7FF}}, 1},
+        {"dasm local labels: its scope numbers go", "--- Symbol List\n0.clear f008 (R )\n12.div15 f01d\n18 f000\n"
+         "Sprite.a f010\n--- End of Symbol List.\n",
+         {{".clear", 0xF008}, {".div15", 0xF01D}, {"18", 0xF000}, {"Sprite.a", 0xF010}}, 0},
         {"VICE labels", "al C:F000 .Reset\nal 00F010 .loop\nal C:f020 .lower\n",
          {{"Reset", 0xF000}, {"loop", 0xF010}, {"lower", 0xF020}}, 0},
         {"assignments", "COLUBK = $09\nWSYNC equ $02\nRESP0: EQU $10\nHIGH = 0xF000 ; comment\nBits = %101\nTen = 10",
