@@ -266,16 +266,13 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
             // Only where it puts more of the labels in the file, or where the
             // assembler's listing placed them all: bytes that merely look
             // like a vector must not move labels given as offsets out.
-            const size_t withoutMap = labels_.Inside();
-            labels_.Place(map, session_.Doc.BufferSize);
+            const int32_t size = session_.Doc.BufferSize;
             const bool allListed = labels_.Count() > 0 && labels_.Pinned() == labels_.Count();
-            if (labels_.Inside() > withoutMap || allListed) {
+            if (allListed || labels_.InsideWith(map, size) > labels_.InsideWith(std::nullopt, size)) {
                 StoreMap(filePath_, map);
                 applyMap(map);
                 window_.RunResizeProcedure();
                 chose = QString::fromStdString(ResetVectorMapText(*map)) + QStringLiteral("; ");
-            } else {
-                placeLabels();
             }
         }
     }

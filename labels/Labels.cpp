@@ -454,6 +454,26 @@ size_t Labels::Inside() const
     return inside;
 }
 
+size_t Labels::InsideWith(const std::optional<AddressMap>& map, int32_t fileSize) const
+{
+    const uint64_t origin = map ? map->Origin : 0;
+    const int64_t window = std::max<int64_t>(1, map && map->BankSize > 0 ? map->BankSize : fileSize);
+    size_t inside = 0;
+    auto pin = pins_.begin(); // by label
+    for (uint32_t label = 0; label < entries_.size(); ++label) {
+        while (pin != pins_.end() && pin->first < label)
+            ++pin;
+        if (pin != pins_.end() && pin->first == label) {
+            inside += pin->second < fileSize;
+            continue;
+        }
+        const uint64_t value = entries_[label].Value;
+        inside += value >= origin && value < origin + static_cast<uint64_t>(window)
+            && static_cast<int64_t>(value - origin) < fileSize;
+    }
+    return inside;
+}
+
 std::string LabelsLoadedText(const Labels& labels)
 {
     std::string text = std::to_string(labels.Count()) + (labels.Count() == 1 ? " label" : " labels");

@@ -70,8 +70,10 @@ public:
     size_t Pinned() const { return pins_.size(); }
     // The first offset where a label starts, if it falls in the file.
     std::optional<int32_t> FirstOffset(uint32_t label) const;
-    // How many labels start somewhere in the file, as last placed.
+    // How many labels start somewhere in the file, as last placed; and as
+    // they would be placed with a map, without placing them.
     size_t Inside() const;
+    size_t InsideWith(const std::optional<AddressMap>& map, int32_t fileSize) const;
     // Up to `limit` labels whose names hold `part` in any case, each name
     // once, in the order read. A million names are searched in milliseconds:
     // one scan of all the names for the part, not a comparison a name.

@@ -205,6 +205,32 @@ namespace {
 
 // The one number reader that the map box, the go-to box's addresses and the
 // label files share.
+// How many labels a map would put in the file, asked before placing them
+// with it, is how many it does put there.
+TEST(LabelFiles, CountsTheLabelsAMapWouldPutInTheFile)
+{
+    Labels labels = Labels::Read("A = $0010\nB = $0FFF\nC = $1000\nD = $B004\nE = $F004\nF = $FFFF\nG = $1F004\n");
+    labels.Pin({{"F", 3}});
+    struct Case {
+        std::optional<AddressMap> map;
+        int32_t size;
+        size_t inside;
+    };
+    const Case cases[] = {
+        {std::nullopt, 4096, 3},               // A, B and F where the listing put it
+        {AddressMap{0xB000, 0}, 4096, 2},      // D and F
+        {AddressMap{0xF000, 1024}, 8192, 2},   // E and F
+        {AddressMap{0xF000, 0}, 2048, 2},      // E and F
+        {AddressMap{0x0000, 1024}, 4096, 2},   // A and F: B lies past the bank
+        {AddressMap{0xF000, 0}, 2, 0},         // F's place too is past the file's end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(labels.InsideWith(c.map, c.size), c.inside) << c.size;
+        labels.Place(c.map, c.size);
+        EXPECT_EQ(labels.Inside(), c.inside) << c.size;
+    }
+}
+
 TEST(Numbers, BoxesAndSourceReadTheSameDigits)
 {
     struct Case {
