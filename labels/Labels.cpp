@@ -341,21 +341,52 @@ size_t Labels::Pin(const std::vector<ListedPlace>& places)
         byName[Name(label)].push_back(label);
     std::map<uint32_t, int32_t> pinned(pins_.begin(), pins_.end());
     std::vector<std::pair<uint32_t, const std::string*>> renamed;
+    // What a value less its place in the file was at the label listed last:
+    // the labels that follow in the same origin have the same.
+    std::optional<uint32_t> lastShift;
+    auto shift = [this](uint32_t label, int32_t offset) { return entries_[label].Value - static_cast<uint32_t>(offset); };
+    auto scopeOf = [this](uint32_t label) -> std::optional<uint64_t> {
+        const auto local = std::lower_bound(locals_.begin(), locals_.end(), std::pair<uint32_t, uint64_t>{label, 0});
+        if (local == locals_.end() || local->first != label)
+            return std::nullopt;
+        return local->second;
+    };
     for (const ListedPlace& place : places) {
         const auto found = byName.find(place.Name);
         if (found == byName.end())
             continue;
-        for (const uint32_t label : found->second) {
-            // A local label is the one of its scope alone.
-            if (place.Scope >= 0) {
-                const auto local = std::lower_bound(locals_.begin(), locals_.end(), std::pair<uint32_t, uint64_t>{label, 0});
-                if (local == locals_.end() || local->first != label || local->second != static_cast<uint64_t>(place.Scope))
-                    continue;
-                if (!place.Shown.empty() && place.Shown != place.Name)
-                    renamed.push_back({label, &place.Shown});
+        if (place.Scope < 0) {
+            for (const uint32_t label : found->second) {
+                pinned[label] = place.Offset;
+                lastShift = shift(label, place.Offset);
             }
-            pinned[label] = place.Offset;
+            continue;
         }
+        // A local label is the one of its scope, where its value agrees with
+        // the labels before it; else the one local of the name whose value
+        // does (lines left out of the listing, LIST OFF, leave its scope's
+        // number unknown).
+        std::optional<uint32_t> chosen, agreeing;
+        size_t agree = 0;
+        for (const uint32_t label : found->second) {
+            const auto scope = scopeOf(label);
+            if (!scope)
+                continue;
+            const bool agrees = !lastShift || shift(label, place.Offset) == *lastShift;
+            if (agrees && *scope == static_cast<uint64_t>(place.Scope))
+                chosen = label;
+            if (agrees && lastShift) {
+                agreeing = label;
+                ++agree;
+            }
+        }
+        if (!chosen && agree == 1)
+            chosen = agreeing;
+        if (!chosen)
+            continue;
+        pinned[*chosen] = place.Offset;
+        if (!place.Shown.empty() && place.Shown != place.Name)
+            renamed.push_back({*chosen, &place.Shown});
     }
     pins_.assign(pinned.begin(), pinned.end());
     // Named by their scope where the listing tells it: "Kernel.loop". The

@@ -5,8 +5,13 @@
 #include "Labels.h"
 #include "Listing.h"
 #include "Numbers.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace rastelo {
 namespace {
@@ -229,6 +234,41 @@ TEST(LabelFiles, CountsTheLabelsAMapWouldPutInTheFile)
         labels.Place(c.map, c.size);
         EXPECT_EQ(labels.Inside(), c.inside) << c.size;
     }
+}
+
+// dasm's local labels take their place from the listing by the number of
+// their scope; where LIST OFF leaves a SUBROUTINE out of the listing, the
+// numbers that follow are unknown and the value decides.
+TEST(Listing, LocalLabelsLandByTheirScopeEvenWhereTheListingLeavesOneOut)
+{
+    if (std::system("command -v dasm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dasm is not installed";
+    test::TempDir dir;
+    const std::string source = "    processor 6502\n    org $0000\n    rorg $F000\n"
+                               "First SUBROUTINE\n.loop nop\n"
+                               "    LIST OFF\nHidden SUBROUTINE\n.loop nop\n    nop\n    LIST ON\n"
+                               "Shown SUBROUTINE\n.loop nop\n"
+                               "    org $0FFC\n    rorg $FFFC\n    .word First\n    .word First\n";
+    std::ofstream(dir.File("l.asm")) << source;
+    const std::string command = "dasm '" + dir.File("l.asm") + "' -f3 '-o" + dir.File("l.bin") + "' '-l"
+        + dir.File("l.lst") + "' '-s" + dir.File("l.sym") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Labels labels = Labels::Read(read(dir.File("l.sym")));
+    labels.Pin(ListedPlaces(read(dir.File("l.lst")), 4096));
+    labels.Place(AddressMap{0xF000, 0}, 4096);
+    EXPECT_EQ(labels.NearestText(0), "First.loop");
+    EXPECT_EQ(labels.NearestText(3), "Shown.loop");
+    // The hidden subroutine's own, not in the listing, by its value, with
+    // no scope's name known.
+    EXPECT_EQ(labels.NearestText(2), ".loop+1");
+    const std::vector<uint32_t> hiddenLoop = labels.Named(".loop");
+    ASSERT_EQ(hiddenLoop.size(), 1u);
+    EXPECT_EQ(labels.Value(hiddenLoop[0]), 0xF001u);
+    EXPECT_EQ(labels.Places(hiddenLoop[0]), std::vector<int32_t>{1});
 }
 
 TEST(Numbers, BoxesAndSourceReadTheSameDigits)
