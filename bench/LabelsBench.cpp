@@ -99,8 +99,8 @@ const std::string& F4Listing()
         out.open(QIODevice::WriteOnly);
         out.write(source.data(), static_cast<qint64>(source.size()));
         out.close();
-        const std::string command = "dasm '" + asmPath + "' -f3 '-o" + dir.filePath(QStringLiteral("f4.bin")).toStdString()
-            + "' '-l" + lstPath + "' >/dev/null 2>&1";
+        const std::string binPath = dir.filePath(QStringLiteral("f4.bin")).toStdString();
+        const std::string command = "dasm '" + asmPath + "' -f3 '-o" + binPath + "' '-l" + lstPath + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             return {};
         QFile listing(QString::fromStdString(lstPath));

@@ -344,7 +344,9 @@ size_t Labels::Pin(const std::vector<ListedPlace>& places)
     // What a value less its place in the file was at the label listed last:
     // the labels that follow in the same origin have the same.
     std::optional<uint32_t> lastShift;
-    auto shift = [this](uint32_t label, int32_t offset) { return entries_[label].Value - static_cast<uint32_t>(offset); };
+    auto shift = [this](uint32_t label, int32_t offset) {
+        return entries_[label].Value - static_cast<uint32_t>(offset);
+    };
     auto scopeOf = [this](uint32_t label) -> std::optional<uint64_t> {
         const auto local = std::lower_bound(locals_.begin(), locals_.end(), std::pair<uint32_t, uint64_t>{label, 0});
         if (local == locals_.end() || local->first != label)
