@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 100,000-line symbol file read into labels, against reading it into lines
 // with std::getline; what the labels keep beyond their names; pointer
-// moves naming the label under the pointer among 100,000; and an open beside
-// a big listing.
+// moves naming the label under the pointer among 100,000; an open beside a
+// big listing; and dasm's listing of a 32 KiB cartridge read for its labels'
+// places, against reading it into lines with std::getline.
 #include "AddressLabels.h"
 #include "ClientArea.h"
 #include "Labels.h"
+#include "Listing.h"
 #include "TForm1.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -71,6 +74,70 @@ void BM_ReadSymbolFile(benchmark::State& state)
     benchmark::DoNotOptimize(names);
 }
 BENCHMARK(BM_ReadSymbolFile)->Unit(benchmark::kMillisecond);
+
+// dasm's listing of a 32 KiB F4 cartridge, assembled once from a source of
+// eight banks of subroutines: lines of one to six bytes, labels, local
+// labels and bank-switch stubs. Empty where dasm is not installed.
+const std::string& F4Listing()
+{
+    static const std::string text = []() -> std::string {
+        QTemporaryDir dir;
+        std::string source = "    processor 6502\n";
+        for (int bank = 0; bank < 8; ++bank) {
+            const std::string b = std::to_string(bank);
+            source += "    org $" + b + "000\n    rorg $F000\nReset" + b + "  sta $FFF4\n";
+            for (int i = 0; i < 190; ++i) {
+                const std::string n = b + "_" + std::to_string(i);
+                source += "Sub" + n + "  SUBROUTINE\n    lda #1\n    sta $0280\n.loop  dex\n    bne .loop\n"
+                          "Gfx" + n + "  .byte $18,$3c,$7e\n    .byte 1,2,3,4,5,6\n    jmp Sub" + n + "\n";
+            }
+            source += "    org $" + b + "FFC\n    rorg $FFFC\n    .word Reset" + b + "\n    .word Reset" + b + "\n";
+        }
+        const std::string asmPath = dir.filePath(QStringLiteral("f4.asm")).toStdString();
+        const std::string lstPath = dir.filePath(QStringLiteral("f4.lst")).toStdString();
+        QFile out(QString::fromStdString(asmPath));
+        out.open(QIODevice::WriteOnly);
+        out.write(source.data(), static_cast<qint64>(source.size()));
+        out.close();
+        const std::string binPath = dir.filePath(QStringLiteral("f4.bin")).toStdString();
+        const std::string command = "dasm '" + asmPath + "' -f3 '-o" + binPath + "' '-l" + lstPath + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return {};
+        QFile listing(QString::fromStdString(lstPath));
+        listing.open(QIODevice::ReadOnly);
+        return listing.readAll().toStdString();
+    }();
+    return text;
+}
+
+void BM_GetlineF4Listing(benchmark::State& state)
+{
+    if (F4Listing().empty())
+        state.SkipWithError("dasm is not installed");
+    for (auto _ : state) {
+        std::istringstream in(F4Listing());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(std::move(line));
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["bytes"] = static_cast<double>(F4Listing().size());
+}
+BENCHMARK(BM_GetlineF4Listing)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadF4Listing(benchmark::State& state)
+{
+    if (F4Listing().empty())
+        state.SkipWithError("dasm is not installed");
+    size_t placed = 0;
+    for (auto _ : state) {
+        const std::vector<ListedPlace> places = ListedPlaces(F4Listing(), 8 * 4096);
+        placed = places.size();
+        benchmark::DoNotOptimize(places.data());
+    }
+    state.counters["labels_placed"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_ReadF4Listing)->Unit(benchmark::kMicrosecond);
 
 void BM_PointerMovesWithLabels(benchmark::State& state)
 {

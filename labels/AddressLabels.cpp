@@ -265,10 +265,17 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
     if (!session_.View.Map && !MapChosen(filePath_)) {
         const auto map = MapFromResetVector(session_.Doc.Bytes());
         if (map && AddressesFit(*map, session_.Doc.BufferSize)) {
-            StoreMap(filePath_, map);
-            applyMap(map);
-            window_.RunResizeProcedure();
-            chose = QString::fromStdString(ResetVectorMapText(*map)) + QStringLiteral("; ");
+            // Only where it puts more of the labels in the file, or where the
+            // assembler's listing placed them all: bytes that merely look
+            // like a vector must not move labels given as offsets out.
+            const int32_t size = session_.Doc.BufferSize;
+            const bool allListed = labels_.Count() > 0 && labels_.Pinned() == labels_.Count();
+            if (allListed || labels_.InsideWith(map, size) > labels_.InsideWith(std::nullopt, size)) {
+                StoreMap(filePath_, map);
+                applyMap(map);
+                window_.RunResizeProcedure();
+                chose = QString::fromStdString(ResetVectorMapText(*map)) + QStringLiteral("; ");
+            }
         }
     }
     const QString followed = followLabel(before);

@@ -75,7 +75,17 @@ Labels Labels::Read(std::string_view text)
             const std::string_view value = nextWord(rest);
             const auto number = ReadDigits(value, 16);
             if (validName(first) && number) {
-                labels.add(first, *number);
+                // dasm names a local label by its scope's number: "3.loop".
+                const size_t dot = first.find('.');
+                const auto scope = dot != std::string_view::npos && dot > 0 && dot + 1 < first.size()
+                    ? ReadDigits(first.substr(0, dot), 10)
+                    : std::nullopt;
+                if (scope) {
+                    labels.locals_.push_back({static_cast<uint32_t>(labels.entries_.size()), *scope});
+                    labels.add(first.substr(dot), *number);
+                } else {
+                    labels.add(first, *number);
+                }
                 continue;
             }
         } else if (first == "al") {
@@ -330,11 +340,76 @@ size_t Labels::Pin(const std::vector<ListedPlace>& places)
     for (uint32_t label = 0; label < entries_.size(); ++label)
         byName[Name(label)].push_back(label);
     std::map<uint32_t, int32_t> pinned(pins_.begin(), pins_.end());
-    for (const ListedPlace& place : places)
-        if (const auto found = byName.find(place.Name); found != byName.end())
-            for (const uint32_t label : found->second)
+    std::vector<std::pair<uint32_t, const std::string*>> renamed;
+    // What a value less its place in the file was at the label listed last:
+    // the labels that follow in the same origin have the same.
+    std::optional<uint32_t> lastShift;
+    auto shift = [this](uint32_t label, int32_t offset) {
+        return entries_[label].Value - static_cast<uint32_t>(offset);
+    };
+    auto scopeOf = [this](uint32_t label) -> std::optional<uint64_t> {
+        const auto local = std::lower_bound(locals_.begin(), locals_.end(), std::pair<uint32_t, uint64_t>{label, 0});
+        if (local == locals_.end() || local->first != label)
+            return std::nullopt;
+        return local->second;
+    };
+    for (const ListedPlace& place : places) {
+        const auto found = byName.find(place.Name);
+        if (found == byName.end())
+            continue;
+        if (place.Scope < 0) {
+            for (const uint32_t label : found->second) {
                 pinned[label] = place.Offset;
+                lastShift = shift(label, place.Offset);
+            }
+            continue;
+        }
+        // A local label is the one of its scope, where its value agrees with
+        // the labels before it; else the one local of the name whose value
+        // does (lines left out of the listing, LIST OFF, leave its scope's
+        // number unknown).
+        std::optional<uint32_t> chosen, agreeing;
+        size_t agree = 0;
+        for (const uint32_t label : found->second) {
+            const auto scope = scopeOf(label);
+            if (!scope)
+                continue;
+            const bool agrees = !lastShift || shift(label, place.Offset) == *lastShift;
+            if (agrees && *scope == static_cast<uint64_t>(place.Scope))
+                chosen = label;
+            if (agrees && lastShift) {
+                agreeing = label;
+                ++agree;
+            }
+        }
+        if (!chosen && agree == 1)
+            chosen = agreeing;
+        if (!chosen)
+            continue;
+        pinned[*chosen] = place.Offset;
+        if (!place.Shown.empty() && place.Shown != place.Name)
+            renamed.push_back({*chosen, &place.Shown});
+    }
     pins_.assign(pinned.begin(), pinned.end());
+    // Named by their scope where the listing tells it: "Kernel.loop". The
+    // names stay one after another in the order read, as the search needs.
+    if (!renamed.empty()) {
+        std::sort(renamed.begin(), renamed.end());
+        std::string names;
+        names.reserve(names_.size());
+        auto next = renamed.begin();
+        for (uint32_t label = 0; label < entries_.size(); ++label) {
+            std::string_view name = Name(label);
+            if (next != renamed.end() && next->first == label)
+                name = *(next++)->second;
+            name = name.substr(0, UINT16_MAX);
+            entries_[label].NameAt = static_cast<uint32_t>(names.size());
+            entries_[label].NameLength = static_cast<uint16_t>(name.size());
+            names.append(name);
+        }
+        names_ = std::move(names);
+        lowerNames_.clear();
+    }
     return pins_.size();
 }
 
@@ -404,12 +479,38 @@ std::vector<int32_t> Labels::Places(uint32_t label) const
     return places;
 }
 
+size_t Labels::Inside() const
+{
+    size_t inside = 0;
+    for (uint32_t label = 0; label < entries_.size() && Placed(); ++label)
+        inside += FirstOffset(label).has_value();
+    return inside;
+}
+
+size_t Labels::InsideWith(const std::optional<AddressMap>& map, int32_t fileSize) const
+{
+    const uint64_t origin = map ? map->Origin : 0;
+    const int64_t window = std::max<int64_t>(1, map && map->BankSize > 0 ? map->BankSize : fileSize);
+    size_t inside = 0;
+    auto pin = pins_.begin(); // by label
+    for (uint32_t label = 0; label < entries_.size(); ++label) {
+        while (pin != pins_.end() && pin->first < label)
+            ++pin;
+        if (pin != pins_.end() && pin->first == label) {
+            inside += pin->second < fileSize;
+            continue;
+        }
+        const uint64_t value = entries_[label].Value;
+        inside += value >= origin && value < origin + static_cast<uint64_t>(window)
+            && static_cast<int64_t>(value - origin) < fileSize;
+    }
+    return inside;
+}
+
 std::string LabelsLoadedText(const Labels& labels)
 {
     std::string text = std::to_string(labels.Count()) + (labels.Count() == 1 ? " label" : " labels");
-    uint32_t outside = 0;
-    for (uint32_t label = 0; label < labels.Count() && labels.Placed(); ++label)
-        outside += !labels.FirstOffset(label).has_value();
+    const size_t outside = labels.Placed() ? labels.Count() - labels.Inside() : 0;
     if (outside > 0)
         text += ", " + std::to_string(outside) + " outside the file";
     if (labels.Pinned() > 0)

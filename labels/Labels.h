@@ -70,6 +70,10 @@ public:
     size_t Pinned() const { return pins_.size(); }
     // The first offset where a label starts, if it falls in the file.
     std::optional<int32_t> FirstOffset(uint32_t label) const;
+    // How many labels start somewhere in the file, as last placed; and as
+    // they would be placed with a map, without placing them.
+    size_t Inside() const;
+    size_t InsideWith(const std::optional<AddressMap>& map, int32_t fileSize) const;
     // Up to `limit` labels whose names hold `part` in any case, each name
     // once, in the order read. A million names are searched in milliseconds:
     // one scan of all the names for the part, not a comparison a name.
@@ -113,6 +117,9 @@ private:
     // place.
     std::vector<std::pair<uint32_t, int32_t>> pins_;
     std::vector<std::pair<int32_t, uint32_t>> placedPins_;
+    // dasm's local labels ("3.loop", kept as ".loop") and their scopes, by
+    // label.
+    std::vector<std::pair<uint32_t, uint64_t>> locals_;
     uint64_t origin_ = 0;
     int64_t window_ = 1; // a bank, or the whole file
     int32_t fileSize_ = 0;

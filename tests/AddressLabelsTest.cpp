@@ -514,6 +514,133 @@ TEST_F(BankedCartridge, WithoutAListingGoToLabelGoesRoundTheBanks)
     }
 }
 
+// An F4 cartridge (eight banks of 4 KiB, all at F000) built by dasm with its
+// listing: labels on lines of one to four bytes and more (the listing puts
+// spaces, not a tab, before a label after three or four bytes), on
+// SUBROUTINE lines, and dasm's local labels, also inside a macro's
+// expansion. Each label lands in its own bank alone, and a local label is
+// named as the source writes it, with its SUBROUTINE before it.
+std::string F4Source()
+{
+    std::string text = "    processor 6502\n"
+                       "    MAC loader\n"
+                       ".m  lda #{1}\n"
+                       "    ENDM\n";
+    for (int bank = 0; bank < 8; ++bank) {
+        const std::string b = std::to_string(bank);
+        text += "    org $" + b + "000\n    rorg $F000\n"
+                "Reset" + b + "  sta $FFF4\n"
+                "    jmp Start" + b + "\n"
+                "Start" + b + "  jsr Sub" + b + "\n"
+                "Gfx" + b + "    .byte $18,$3c,$7e\n"
+                "Four" + b + "   .byte 1,2,3,4\n"
+                "Wide" + b + "   .byte 1,2,3,4,5\n"
+                "Two" + b + "    lda #" + b + "\n"
+                "One" + b + "    nop\n"
+                "Sub" + b + "    SUBROUTINE\n"
+                ".clear  dex\n"
+                "    bne .clear\n"
+                ".div15  rts\n";
+        if (bank == 3)
+            text += "ToKernel  jmp Start3\n";
+        if (bank == 7)
+            text += "Loaded   loader 7\n    rts\n";
+        text += "    org $" + b + "FFC\n    rorg $FFFC\n    .word Reset" + b + "\n    .word Reset" + b + "\n";
+    }
+    return text;
+}
+
+TEST_F(BankedCartridge, EveryLabelOfTheListingLandsInItsBankWhateverItsBytes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty())
+        GTEST_SKIP() << "dasm is not installed; the F4 cartridge cannot be built";
+    const std::string text = F4Source();
+    const std::string source = Dir.Write("f4.asm", std::vector<uint8_t>(text.begin(), text.end()));
+    Bin = Dir.File("f4.bin");
+    const std::string command = "dasm '" + source + "' -f3 '-o" + Bin + "' '-s" + Dir.File("f4.sym") + "' '-l"
+        + Dir.File("f4.lst") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Start({"rastelo", Bin});
+    ASSERT_EQ(Form->Doc.BufferSize, 8 * 4096);
+    const Labels* labels = Form->Addresses().Marks();
+    ASSERT_TRUE(labels);
+    // 8 banks of Reset, Start, Gfx, Four, Wide, Two, One, Sub, .clear and
+    // .div15; ToKernel, Loaded and the macro's .m.
+    ASSERT_EQ(labels->Count(), 8u * 10 + 3);
+    EXPECT_EQ(labels->Pinned(), labels->Count()) << Note();
+    for (uint32_t label = 0; label < labels->Count(); ++label) {
+        const std::string name(labels->Name(label));
+        const size_t digit = name.find_first_of("01234567");
+        const int bank = name == "ToKernel" ? 3 : digit == std::string::npos ? 7 : name[digit] - '0';
+        const std::vector<int32_t> places = labels->Places(label);
+        ASSERT_EQ(places.size(), 1u) << name;
+        EXPECT_EQ(places[0], bank * 4096 + static_cast<int32_t>(labels->Value(label) - 0xF000)) << name;
+    }
+    // Local labels as the source writes them, with their SUBROUTINE before
+    // them; the macro's own has no name before it.
+    struct Local {
+        const char* name;
+        int past;
+        const char* shown;
+    };
+    for (const Local& local : {Local{"Sub2.div15", 0, "Sub2.div15"}, Local{"Sub5.clear", 1, "Sub5.clear+1"},
+                               Local{".m", 1, ".m+1"}}) {
+        const std::vector<uint32_t> named = labels->Named(local.name);
+        ASSERT_EQ(named.size(), 1u) << local.name;
+        EXPECT_EQ(labels->NearestText(labels->Places(named[0]).at(0) + local.past), local.shown);
+    }
+    for (uint32_t label = 0; label < labels->Count(); ++label)
+        EXPECT_FALSE(labels->Name(label).front() >= '0' && labels->Name(label).front() <= '9')
+            << "dasm's scope number shows: " << labels->Name(label);
+
+    // The status bar names the byte under the pointer the same way.
+    const int32_t clear5 = labels->Places(labels->Named("Sub5.clear").at(0)).at(0);
+    Form->ScrollTo(clear5 + 1);
+    QTest::mouseMove(Form->Client, CellCentre(0, 2, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("Sub5.clear+1"); }, 5000)) << Note();
+
+    // Go to label goes to the one bank that holds it.
+    GoToLabel("ToKernel", false);
+    EXPECT_EQ(Position() / 4096, 3);
+    EXPECT_NE(Note().find("ToKernel, bank 3 of 8"), std::string::npos) << Note();
+    GoToLabel("Reset6", false);
+    EXPECT_EQ(Position(), 6 * 4096);
+}
+
+// A plain binary whose last bytes only look like a reset vector (B123, A12
+// set), with labels that are offsets: the vector's map would put every label
+// past the file, so no map is set and nothing is said of a vector. The same
+// bytes with labels at the vector's addresses take its map.
+TEST_F(LabelsInWindow, AVectorThatPutsTheLabelsOutsideTheFileSetsNoMap)
+{
+    std::vector<uint8_t> bytes(4096, 0x55);
+    bytes[4092] = 0x23;
+    bytes[4093] = 0xB1;
+    Bin = Dir.Write("game.bin", bytes);
+    ASSERT_EQ(MapFromResetVector(bytes), (AddressMap{0xB000, 0})) << "the bytes do read as a vector";
+    WriteText(Dir.File("game.labels"), "Kernel = $0000\nPlayerSprite = $0204\nBall = $0300\nMissile = $0400\n"
+                                       "Score = $0FF0\n");
+    Start({"rastelo", Bin});
+    const Labels* labels = Form->Addresses().Marks();
+    ASSERT_TRUE(labels);
+    EXPECT_FALSE(Form->View.Map.has_value()) << "map " << std::hex << Form->View.Map.value_or(AddressMap{}).Origin;
+    const std::string note = Form->Status->FullText().toStdString();
+    EXPECT_TRUE(note.starts_with("5 labels   ") || note == "5 labels") << note;
+    EXPECT_EQ(note.find("vector"), std::string::npos) << note;
+    EXPECT_EQ(note.find("outside"), std::string::npos) << note;
+    EXPECT_EQ(labels->NearestText(0x0204), "PlayerSprite");
+    EXPECT_EQ(MarginText(Form->View, 4096, Form->Doc.AddressFormat, 0x204), "0204");
+    // Nothing was remembered for the file: other labels may take the map.
+    Form.reset();
+
+    WriteText(Dir.File("game.labels"), "Kernel = $B000\nPlayerSprite = $B204\nBall = $0300\n");
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->View.Map.has_value()) << Form->Status->FullText().toStdString();
+    EXPECT_EQ(*Form->View.Map, (AddressMap{0xB000, 0}));
+    EXPECT_NE(Form->Status->FullText().toStdString().find("from the reset vector"), std::string::npos);
+    EXPECT_EQ(Form->Addresses().Marks()->NearestText(0x0205), "PlayerSprite+1");
+}
+
 // ca65 and ld65 (cc65): the VICE labels that ld65 writes with -Ln.
 TEST_F(LabelsInWindow, TheLabelsLd65WritesLandWhereTheLinkerPutTheBytes)
 {

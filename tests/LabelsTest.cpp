@@ -5,8 +5,13 @@
 #include "Labels.h"
 #include "Listing.h"
 #include "Numbers.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace rastelo {
 namespace {
@@ -35,6 +40,9 @@ TEST(LabelFiles, ReadEachFormatAndCountWhatTheyCannot)
          {{"Kernel", 0xF000}, {"PlayerSprite", 0xF100}, {"PFData", 0xF1A0}}, 0},
         {"dasm odd spacing and a bad value", "--- Symbol List\n\tA\t\t0010\nB 00zz\n  C    7ff  \n--- End of Symbol List.",
          {{"A", 0x10}, {"C", 0x7FF}}, 1},
+        {"dasm local labels: its scope numbers go", "--- Symbol List\n0.clear f008 (R )\n12.div15 f01d\n18 f000\n"
+         "Sprite.a f010\n--- End of Symbol List.\n",
+         {{".clear", 0xF008}, {".div15", 0xF01D}, {"18", 0xF000}, {"Sprite.a", 0xF010}}, 0},
         {"VICE labels", "al C:F000 .Reset\nal 00F010 .loop\nal C:f020 .lower\n",
          {{"Reset", 0xF000}, {"loop", 0xF010}, {"lower", 0xF020}}, 0},
         {"assignments", "COLUBK = $09\nWSYNC equ $02\nRESP0: EQU $10\nHIGH = 0xF000 ; comment\nBits = %101\nTen = 10",
@@ -202,6 +210,67 @@ namespace {
 
 // The one number reader that the map box, the go-to box's addresses and the
 // label files share.
+// How many labels a map would put in the file, asked before placing them
+// with it, is how many it does put there.
+TEST(LabelFiles, CountsTheLabelsAMapWouldPutInTheFile)
+{
+    Labels labels = Labels::Read("A = $0010\nB = $0FFF\nC = $1000\nD = $B004\nE = $F004\nF = $FFFF\nG = $1F004\n");
+    labels.Pin({{"F", 3}});
+    struct Case {
+        std::optional<AddressMap> map;
+        int32_t size;
+        size_t inside;
+    };
+    const Case cases[] = {
+        {std::nullopt, 4096, 3},               // A, B and F where the listing put it
+        {AddressMap{0xB000, 0}, 4096, 2},      // D and F
+        {AddressMap{0xF000, 1024}, 8192, 2},   // E and F
+        {AddressMap{0xF000, 0}, 2048, 2},      // E and F
+        {AddressMap{0x0000, 1024}, 4096, 2},   // A and F: B lies past the bank
+        {AddressMap{0xF000, 0}, 2, 0},         // F's place too is past the file's end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(labels.InsideWith(c.map, c.size), c.inside) << c.size;
+        labels.Place(c.map, c.size);
+        EXPECT_EQ(labels.Inside(), c.inside) << c.size;
+    }
+}
+
+// dasm's local labels take their place from the listing by the number of
+// their scope; where LIST OFF leaves a SUBROUTINE out of the listing, the
+// numbers that follow are unknown and the value decides.
+TEST(Listing, LocalLabelsLandByTheirScopeEvenWhereTheListingLeavesOneOut)
+{
+    if (std::system("command -v dasm >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dasm is not installed";
+    test::TempDir dir;
+    const std::string source = "    processor 6502\n    org $0000\n    rorg $F000\n"
+                               "First SUBROUTINE\n.loop nop\n"
+                               "    LIST OFF\nHidden SUBROUTINE\n.loop nop\n    nop\n    LIST ON\n"
+                               "Shown SUBROUTINE\n.loop nop\n"
+                               "    org $0FFC\n    rorg $FFFC\n    .word First\n    .word First\n";
+    std::ofstream(dir.File("l.asm")) << source;
+    const std::string command = "dasm '" + dir.File("l.asm") + "' -f3 '-o" + dir.File("l.bin") + "' '-l"
+        + dir.File("l.lst") + "' '-s" + dir.File("l.sym") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Labels labels = Labels::Read(read(dir.File("l.sym")));
+    labels.Pin(ListedPlaces(read(dir.File("l.lst")), 4096));
+    labels.Place(AddressMap{0xF000, 0}, 4096);
+    EXPECT_EQ(labels.NearestText(0), "First.loop");
+    EXPECT_EQ(labels.NearestText(3), "Shown.loop");
+    // The hidden subroutine's own, not in the listing, by its value, with
+    // no scope's name known.
+    EXPECT_EQ(labels.NearestText(2), ".loop+1");
+    const std::vector<uint32_t> hiddenLoop = labels.Named(".loop");
+    ASSERT_EQ(hiddenLoop.size(), 1u);
+    EXPECT_EQ(labels.Value(hiddenLoop[0]), 0xF001u);
+    EXPECT_EQ(labels.Places(hiddenLoop[0]), std::vector<int32_t>{1});
+}
+
 TEST(Numbers, BoxesAndSourceReadTheSameDigits)
 {
     struct Case {
@@ -258,11 +327,14 @@ TEST(Listing, PlacesLabelsOfInitialisedSegmentsOnly)
                                 "     12  1004\t\t       18 3c\t\t      .byte.b\t$18,$3C\n"
                                 "     13  1ffe\t\t       00 f0\t\t      .word.w\tStart0\n";
     const auto places = ListedPlaces(listing, 4096);
-    ASSERT_EQ(places.size(), 2u);
+    ASSERT_EQ(places.size(), 3u);
     EXPECT_EQ(places[0].Name, "Start0");
     EXPECT_EQ(places[0].Offset, 0);
-    EXPECT_EQ(places[1].Name, "Gfx");
-    EXPECT_EQ(places[1].Offset, 4);
+    EXPECT_EQ(places[1].Name, ".loop") << "a local label, of the scope before any SUBROUTINE";
+    EXPECT_EQ(places[1].Offset, 2);
+    EXPECT_EQ(places[1].Scope, 0);
+    EXPECT_EQ(places[2].Name, "Gfx");
+    EXPECT_EQ(places[2].Offset, 4);
     // Bytes that would not fit the file, or text that is no listing: nothing.
     EXPECT_TRUE(ListedPlaces(listing, 2048).empty());
     EXPECT_TRUE(ListedPlaces("Start0 = $F000\n", 4096).empty());
