@@ -788,7 +788,7 @@ TEST_F(LabelCommands, SelectLabelsRowsStaysInTheBankOfTheRowItStartsFrom)
 // An F4 cartridge, eight banks of 4 KiB at F000, whose labels hold each
 // other's names: FromKernel, Kernel, KERNEL and ToKernel; Place and
 // Playfield.
-std::string F4Source()
+std::string F4NamesSource()
 {
     const char* const inBank[8] = {"",
                                    "FromKernel\n    .byte 1,2\n",
@@ -813,7 +813,7 @@ std::string F4Source()
 // choice with the arrow keys.
 TEST_F(LabelCommands, GoToLabelTakesTheNameTypedAndAsksWhereSeveralHoldIt)
 {
-    Assemble("f4", F4Source(), true);
+    Assemble("f4", F4NamesSource(), true);
     if (!Ready())
         return;
     Start({"rastelo", Bin});
