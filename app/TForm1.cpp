@@ -442,6 +442,8 @@ void TForm1::selectColumn(int32_t column)
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = column;
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    // The checks of the column's own settings follow it.
+    UpdateActions();
     RepaintDirect();
 }
 
@@ -452,6 +454,7 @@ void TForm1::Mirror1Click(MenuItem* /*sender*/)
     View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
     Mirror1->SetChecked(!Mirror1->Checked());
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    UpdateActions();
     ScrollBar1Change();
 }
 
@@ -480,6 +483,7 @@ void TForm1::N1Click(MenuItem* sender)
     sender->SetChecked(true);
     emit Session.LayoutChanged();
     SetByteWidth(View, sender->Tag);
+    UpdateActions();
     zoom_->FitToScreen();
     RunResizeProcedure();
 }
@@ -488,6 +492,7 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
 {
     emit Session.LayoutChanged();
     CycleByteWidth(View);
+    UpdateActions();
     if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
         item->SetChecked(true);
     zoom_->FitToScreen();

@@ -200,6 +200,51 @@ TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
     EXPECT_FALSE(Form->PaletteNtsc1->Checked());
 }
 
+// The item's check mark is what the menu and a screen reader show: it says
+// what is drawn from the moment the file opens, and follows the selected
+// column without the menu being opened.
+TEST_F(Colours, ColumnAsColoursIsCheckedWhereTheRememberedColumnIsDrawnInColour)
+{
+    StartOnSprite("a.bin");
+    Form->Columnascolours1->trigger();
+    ASSERT_TRUE(Form->Columnascolours1->isChecked());
+
+    Form.reset();
+    Start({"rastelo", Path});
+    SetClientHeight(310);
+    Form->N2->trigger();
+    ASSERT_TRUE(Form->InColour().Current().Columns[1].AsColours);
+    EXPECT_FALSE(Form->Columnascolours1->isChecked()) << "column 1 is selected and drawn as bits";
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5)); // the next column
+    ASSERT_EQ(Form->View.SelectedColumn, 1);
+    EXPECT_TRUE(Form->Columnascolours1->Checked());
+    EXPECT_TRUE(Form->Columnascolours1->isChecked());
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Form->View.SelectedColumn, 0);
+    EXPECT_FALSE(Form->Columnascolours1->isChecked());
+
+    // Width 1: the remembered column is the selected one from the start,
+    // opened from the command line and from File, Open.
+    Form.reset();
+    StartOnSprite("b.bin");
+    Form->N1->trigger();
+    ASSERT_EQ(Form->View.SelectedColumn, 0);
+    Form->Columnascolours1->trigger();
+    const std::string second = Path;
+    Form.reset();
+    Start({"rastelo", second});
+    EXPECT_TRUE(Form->InColour().Current().Columns[0].AsColours);
+    EXPECT_TRUE(Form->Columnascolours1->Checked());
+    EXPECT_TRUE(Form->Columnascolours1->isChecked());
+    Form.reset();
+    Start();
+    Dialogs.OpenNames = {second};
+    Form->Open2->trigger();
+    Form->Session.Work.Wait();
+    ASSERT_EQ(Form->Doc.BufferSize, 16);
+    EXPECT_TRUE(Form->Columnascolours1->isChecked());
+}
+
 TEST_F(Colours, TheColumnsAreRememberedForEachFileAndThePaletteForAll)
 {
     StartOnSprite("a.bin");
