@@ -199,6 +199,16 @@ void TForm1::wireClientArea()
         if (e->key() == Qt::Key_Escape
             && (Session.Work.Cancel() || find_->StopSearch() || rows_->StopCommand() || rows_->Forget()))
             return;
+        // The key of a block command with no rows selected reaches the
+        // command, which says so, rather than doing nothing unseen.
+        if (OnPaint) {
+            const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+            for (MenuItem* item : BlockItems())
+                if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
+                    item->OnClick(item);
+                    return;
+                }
+        }
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
     };
@@ -449,9 +459,13 @@ void TForm1::selectColumn(int32_t column)
 
 void TForm1::Mirror1Click(MenuItem* /*sender*/)
 {
-    emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
+    const int32_t shown = View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)];
     View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
+    // The rows selected are bytes, which Mirror only shows the other way
+    // round: they stay while the selected column shows the same bytes.
+    if (View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)] != shown)
+        emit Session.LayoutChanged();
     Mirror1->SetChecked(!Mirror1->Checked());
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
     UpdateActions();

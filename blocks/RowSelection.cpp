@@ -147,7 +147,7 @@ void RowSelection::SelectLabelRowsAt(int32_t offset)
 
 void RowSelection::CopyBytes()
 {
-    if (!selected_ || session_.Doc.BufferSize == 0)
+    if (noneSelected())
         return;
     const std::vector<uint8_t> bytes = BlockBytes(session_.Doc.Bytes(), *selected_, window_.Flags().Descend);
     auto* data = new QMimeData;
@@ -175,6 +175,16 @@ QString mebibytes(size_t bytes)
 }
 
 } // namespace
+
+bool RowSelection::noneSelected()
+{
+    if (session_.Doc.BufferSize == 0)
+        return true;
+    if (selected_)
+        return false;
+    window_.StatusBarLine().SetNote(QStringLiteral("No rows are selected: Ctrl+R selects them"));
+    return true;
+}
 
 bool RowSelection::busy()
 {
@@ -230,7 +240,7 @@ void RowSelection::Paste()
 
 void RowSelection::Run(BlockCommand command)
 {
-    if (!selected_ || session_.Doc.BufferSize == 0 || busy())
+    if (noneSelected() || busy())
         return;
     const ViewFlags flags = window_.Flags();
     const int32_t column = session_.View.SelectedColumn;
