@@ -129,7 +129,7 @@ TForm1::TForm1(Dialogs* dialogs)
     Watch.Busy = [this] {
         return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr || Session.Work.Running();
     };
-    connect(&Session.Work, &LongWork::NoteChanged, Status, &StatusLine::SetNote);
+    connect(&Session.Work, &LongWork::NoteChanged, Status, &StatusLine::SetProgress);
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 
@@ -196,6 +196,8 @@ void TForm1::wireClientArea()
     Client->KeyPressed = [this](QKeyEvent* e) {
         // Esc stops a long open, save, reload or export, a search or a block
         // command still running, else lets go of the selected rows.
+        if (e->key() == Qt::Key_Escape)
+            Status->DropNote();
         if (e->key() == Qt::Key_Escape
             && (Session.Work.Cancel() || find_->StopSearch() || rows_->StopCommand() || rows_->Forget()))
             return;
@@ -430,6 +432,8 @@ void TForm1::Invert1Click(MenuItem* sender)
 
 void TForm1::ScrollBar1Change()
 {
+    // The view moves: the last command's word on it goes.
+    Status->DropNote();
     ApplyScrollDelta();
     RepaintDirect();
 }
@@ -448,6 +452,7 @@ void TForm1::SelectPreviousColumn()
 
 void TForm1::selectColumn(int32_t column)
 {
+    Status->DropNote();
     emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = column;
@@ -517,6 +522,8 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
 
 void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 {
+    // A click paints, selects rows or another column: another command.
+    Status->DropNote();
     if (x < ShownMarginWidth(View, Doc.MarginWidth)) {
         if (shift)
             SelectPreviousColumn();

@@ -73,6 +73,14 @@ void StatusLine::SetNote(const QString& note)
     redrawNow();
 }
 
+void StatusLine::SetProgress(const QString& progress)
+{
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    redrawNow();
+}
+
 void StatusLine::SetSelection(const QString& selection)
 {
     if (selection == selection_)
@@ -84,7 +92,7 @@ void StatusLine::SetSelection(const QString& selection)
 QString StatusLine::FullText() const
 {
     QString text;
-    for (const QString* part : {&pointer_, &note_, &selection_, &rest_}) {
+    for (const QString* part : {&pointer_, &progress_, &note_, &selection_, &rest_}) {
         if (part->isEmpty())
             continue;
         if (!text.isEmpty())

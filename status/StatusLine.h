@@ -16,8 +16,15 @@ public:
     // The parts of the line, joined with wide gaps; the pointer's part first.
     void SetPointer(const QString& pointer);
     void SetRest(const QString& columns, bool modified);
-    // A word on the last command ("Not found"), between the two; empty for none.
+    // A word on the last command ("Not found"), between the two; empty for
+    // none. It belongs to that command and goes with DropNote.
     void SetNote(const QString& note);
+    QString Note() const { return note_; }
+    // Another command runs or the view moves: the last command's note goes.
+    void DropNote() { SetNote(QString()); }
+    // How far a running job is ("Searching, 40%"), before the note; the job
+    // sets it empty when it ends, whatever else happens meanwhile.
+    void SetProgress(const QString& progress);
     // The rows selected, after the note; empty for none.
     void SetSelection(const QString& selection);
     // The name Save writes to, shown in the tooltip under the whole line.
@@ -32,7 +39,7 @@ private:
     void changed();
     void redrawNow();
 
-    QString pointer_, note_, selection_, rest_, saveName_;
+    QString pointer_, progress_, note_, selection_, rest_, saveName_;
     // The line is redrawn at most this often however fast the pointer moves.
     QTimer redraw_;
 };
