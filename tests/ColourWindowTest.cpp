@@ -6,6 +6,7 @@
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -208,10 +209,18 @@ TEST_F(Colours, ColumnAsColoursIsCheckedWhereTheRememberedColumnIsDrawnInColour)
     StartOnSprite("a.bin");
     Form->Columnascolours1->trigger();
     ASSERT_TRUE(Form->Columnascolours1->isChecked());
+    // The settings remembered for every file show their checks as well.
+    Form->PalettePal1->trigger();
+    Form->SourceC1->trigger();
 
     Form.reset();
     Start({"rastelo", Path});
     SetClientHeight(310);
+    for (const auto& [item, checked] : {std::pair{Form->PalettePal1, true}, std::pair{Form->PaletteNtsc1, false},
+                                        std::pair{Form->SourceC1, true}, std::pair{Form->SourceAsm1, false}}) {
+        EXPECT_EQ(item->Checked(), checked) << item->objectName().toStdString();
+        EXPECT_EQ(item->isChecked(), checked) << item->objectName().toStdString();
+    }
     Form->N2->trigger();
     ASSERT_TRUE(Form->InColour().Current().Columns[1].AsColours);
     EXPECT_FALSE(Form->Columnascolours1->isChecked()) << "column 1 is selected and drawn as bits";
@@ -236,6 +245,18 @@ TEST_F(Colours, ColumnAsColoursIsCheckedWhereTheRememberedColumnIsDrawnInColour)
     EXPECT_TRUE(Form->InColour().Current().Columns[0].AsColours);
     EXPECT_TRUE(Form->Columnascolours1->Checked());
     EXPECT_TRUE(Form->Columnascolours1->isChecked());
+    // As a screen reader reads it from the View menu.
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Form->View1->menu());
+    ASSERT_TRUE(menu);
+    bool read = false;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* entry = menu->child(i);
+        if (entry && entry->text(QAccessible::Name).startsWith("Column as colours")) {
+            read = true;
+            EXPECT_TRUE(entry->state().checked);
+        }
+    }
+    EXPECT_TRUE(read) << "the View menu holds the item";
     Form.reset();
     Start();
     Dialogs.OpenNames = {second};
