@@ -129,7 +129,8 @@ TForm1::TForm1(Dialogs* dialogs)
     Watch.Busy = [this] {
         return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr || Session.Work.Running();
     };
-    connect(&Session.Work, &LongWork::NoteChanged, Status, &StatusLine::SetProgress);
+    connect(&Session.Work, &LongWork::NoteChanged, Status,
+            [this](const QString& note) { Status->SetProgress(&Session.Work, note); });
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 

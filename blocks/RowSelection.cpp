@@ -292,7 +292,7 @@ std::function<void(bool undone)> RowSelection::restoring()
 void RowSelection::finished(SpanStep step)
 {
     session_.ReleaseEdits();
-    window_.StatusBarLine().SetProgress(QString());
+    window_.StatusBarLine().SetProgress(this, QString());
     session_.Apply(std::move(step), restoring(), true);
     done();
 }
@@ -308,7 +308,7 @@ void RowSelection::done()
 
 void RowSelection::progressed()
 {
-    window_.StatusBarLine().SetProgress(QStringLiteral("Changing %1 MiB, %2% (Esc stops it)")
+    window_.StatusBarLine().SetProgress(this, QStringLiteral("Changing %1 MiB, %2% (Esc stops it)")
                                         .arg(mebibytes(static_cast<size_t>(pending_->After.Length())))
                                         .arg(run_.Percent()));
 }
@@ -320,7 +320,7 @@ bool RowSelection::StopCommand()
     run_.Cancel();
     pending_.reset();
     session_.ReleaseEdits();
-    window_.StatusBarLine().SetProgress(QString());
+    window_.StatusBarLine().SetProgress(this, QString());
     window_.StatusBarLine().SetNote(QStringLiteral("Stopped: the bytes are as they were"));
     if (window_.GridShown())
         window_.RepaintDirect();

@@ -150,7 +150,7 @@ bool FindCommands::StopSearch()
 {
     if (!search_.Cancel())
         return false;
-    window_.StatusBarLine().SetProgress(QString());
+    window_.StatusBarLine().SetProgress(this, QString());
     window_.StatusBarLine().SetNote(QStringLiteral("Search stopped"));
     return true;
 }
@@ -186,7 +186,7 @@ std::optional<ByteSpan> FindCommands::Shown() const
 void FindCommands::showNote(bool landed)
 {
     StatusLine& line = window_.StatusBarLine();
-    line.SetProgress(search_.Running() ? QStringLiteral("Searching, %1%").arg(search_.Percent()) : QString());
+    line.SetProgress(this, search_.Running() ? QStringLiteral("Searching, %1%").arg(search_.Percent()) : QString());
     if (search_.Running())
         return;
     QString note;

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace rastelo {
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
@@ -73,11 +75,20 @@ void StatusLine::SetNote(const QString& note)
     redrawNow();
 }
 
-void StatusLine::SetProgress(const QString& progress)
+void StatusLine::SetProgress(const void* job, const QString& progress)
 {
-    if (progress == progress_)
+    const auto own = std::find_if(progress_.begin(), progress_.end(), [job](const auto& p) { return p.first == job; });
+    if (own == progress_.end()) {
+        if (progress.isEmpty())
+            return;
+        progress_.emplace_back(job, progress);
+    } else if (progress.isEmpty()) {
+        progress_.erase(own);
+    } else if (own->second == progress) {
         return;
-    progress_ = progress;
+    } else {
+        own->second = progress;
+    }
     redrawNow();
 }
 
@@ -91,8 +102,11 @@ void StatusLine::SetSelection(const QString& selection)
 
 QString StatusLine::FullText() const
 {
+    QString jobs;
+    for (const auto& [job, progress] : progress_)
+        jobs += (jobs.isEmpty() ? QString() : QStringLiteral("   ")) + progress;
     QString text;
-    for (const QString* part : {&pointer_, &progress_, &note_, &selection_, &rest_}) {
+    for (const QString* part : {&pointer_, static_cast<const QString*>(&jobs), &note_, &selection_, &rest_}) {
         if (part->isEmpty())
             continue;
         if (!text.isEmpty())

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace rastelo {
 
 // One line of status text that elides at its right end when the window is
@@ -23,8 +26,9 @@ public:
     // Another command runs or the view moves: the last command's note goes.
     void DropNote() { SetNote(QString()); }
     // How far a running job is ("Searching, 40%"), before the note; the job
-    // sets it empty when it ends, whatever else happens meanwhile.
-    void SetProgress(const QString& progress);
+    // sets it empty when it ends, whatever else happens meanwhile. Each job
+    // (named by its owner) has its own, so one ending leaves another's.
+    void SetProgress(const void* job, const QString& progress);
     // The rows selected, after the note; empty for none.
     void SetSelection(const QString& selection);
     // The name Save writes to, shown in the tooltip under the whole line.
@@ -39,7 +43,8 @@ private:
     void changed();
     void redrawNow();
 
-    QString pointer_, progress_, note_, selection_, rest_, saveName_;
+    QString pointer_, note_, selection_, rest_, saveName_;
+    std::vector<std::pair<const void*, QString>> progress_;
     // The line is redrawn at most this often however fast the pointer moves.
     QTimer redraw_;
 };

@@ -267,5 +267,27 @@ TEST_F(StatusNotes, ASearchsProgressStaysWhileTheViewMovesAndGoesWhenItEnds)
     EXPECT_FALSE(Form->Status->FullText().contains("Searching")) << Line();
 }
 
+// Each job's progress is its own: one ending, or a note going, leaves the
+// others in the line and in the text a screen reader reads.
+TEST(StatusLineParts, EachJobsProgressStaysUntilThatJobEndsIt)
+{
+    StatusLine line;
+    const int save = 0, search = 0;
+    line.SetPointer("0010 $03");
+    line.SetProgress(&save, "Saving, 40%");
+    line.SetProgress(&search, "Searching, 10%");
+    line.SetNote("Not found");
+    EXPECT_EQ(line.FullText(), "0010 $03   Saving, 40%   Searching, 10%   Not found");
+    line.DropNote();
+    EXPECT_EQ(line.FullText(), "0010 $03   Saving, 40%   Searching, 10%");
+    line.SetProgress(&search, QString());
+    EXPECT_EQ(line.FullText(), "0010 $03   Saving, 40%");
+    EXPECT_EQ(line.text(), "0010 $03   Saving, 40%");
+    line.SetProgress(&save, "Saving, 80%");
+    EXPECT_EQ(line.text(), "0010 $03   Saving, 80%");
+    line.SetProgress(&save, QString());
+    EXPECT_EQ(line.FullText(), "0010 $03");
+}
+
 } // namespace
 } // namespace rastelo::test
