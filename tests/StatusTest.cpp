@@ -267,6 +267,28 @@ TEST_F(StatusNotes, ASearchsProgressStaysWhileTheViewMovesAndGoesWhenItEnds)
     EXPECT_FALSE(Form->Status->FullText().contains("Searching")) << Line();
 }
 
+// The count of the hits goes on after the view moved; it does not bring back
+// the note the move took away.
+TEST_F(StatusNotes, TheCountGoingOnDoesNotBringBackAHitsNoteTheViewTookAway)
+{
+    std::vector<uint8_t> bytes(48 << 20, 0x11);
+    for (const size_t at : {size_t{0x100}, size_t{30} << 20, size_t{40} << 20})
+        std::copy_n(std::begin({uint8_t{0x22}, uint8_t{0x33}, uint8_t{0x44}}), 3, bytes.begin() + at);
+    StartWith(bytes);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Form->Find().Box());
+    Form->Find().Box()->PatternField->setText("22 33 44");
+    Key(Qt::Key_F3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Find().Searching(); }, 20000)) << Line();
+    ASSERT_TRUE(Form->Status->FullText().contains("Hit")) << Line();
+    if (!Form->Find().Count().Running())
+        GTEST_SKIP() << "the count of 48 MiB ended with the search; nothing is left to bring the note back";
+    Key(Qt::Key_Down);
+    EXPECT_FALSE(Form->Status->FullText().contains("Hit")) << Line();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Find().Count().Running(); }, 20000));
+    EXPECT_FALSE(Form->Status->FullText().contains("Hit")) << Line();
+}
+
 // Each job's progress is its own: one ending, or a note going, leaves the
 // others in the line and in the text a screen reader reads.
 TEST(StatusLineParts, EachJobsProgressStaysUntilThatJobEndsIt)
