@@ -12,6 +12,7 @@
 #include "RowSelection.h"
 #include "Runner.h"
 #include "SourceFormSetting.h"
+#include "StatusLine.h"
 #include "WindowStatus.h"
 #include "WindowZoom.h"
 #include "Zoom.h"
@@ -193,6 +194,8 @@ void TForm1::createMenus()
             // A command pressed with the button held ends the stroke first,
             // as one step, so that the history and the disk see every edit.
             EndDrag();
+            // The last command's note goes with the next command.
+            Status->DropNote();
             Guard([&] { (this->*handler)(sender); });
         };
     };
@@ -220,6 +223,7 @@ void TForm1::createMenus()
     auto run = [this](MenuItem* menuItem, std::function<void()> command) {
         menuItem->OnClick = [this, command](MenuItem*) {
             EndDrag();
+            Status->DropNote();
             Guard(command);
         };
     };

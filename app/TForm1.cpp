@@ -135,7 +135,8 @@ TForm1::TForm1(Dialogs* dialogs)
     Watch.Busy = [this] {
         return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr || Session.Work.Running();
     };
-    connect(&Session.Work, &LongWork::NoteChanged, Status, &StatusLine::SetNote);
+    connect(&Session.Work, &LongWork::NoteChanged, Status,
+            [this](const QString& note) { Status->SetProgress(&Session.Work, note); });
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 
@@ -202,9 +203,21 @@ void TForm1::wireClientArea()
     Client->KeyPressed = [this](QKeyEvent* e) {
         // Esc stops a long open, save, reload or export, a search or a block
         // command still running, else lets go of the selected rows.
+        if (e->key() == Qt::Key_Escape)
+            Status->DropNote();
         if (e->key() == Qt::Key_Escape
             && (Session.Work.Cancel() || find_->StopSearch() || rows_->StopCommand() || rows_->Forget()))
             return;
+        // The key of a block command with no rows selected reaches the
+        // command, which says so, rather than doing nothing unseen.
+        if (OnPaint) {
+            const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+            for (MenuItem* item : BlockItems())
+                if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
+                    item->OnClick(item);
+                    return;
+                }
+        }
         if (OnKeyDown)
             Guard([&] { OnKeyDown(e->key()); });
     };
@@ -428,6 +441,8 @@ void TForm1::Invert1Click(MenuItem* sender)
 
 void TForm1::ScrollBar1Change()
 {
+    // The view moves: the last command's word on it goes.
+    Status->DropNote();
     ApplyScrollDelta();
     RepaintDirect();
 }
@@ -446,20 +461,28 @@ void TForm1::SelectPreviousColumn()
 
 void TForm1::selectColumn(int32_t column)
 {
+    Status->DropNote();
     emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
     View.SelectedColumn = column;
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    // The checks of the column's own settings follow it.
+    UpdateActions();
     RepaintDirect();
 }
 
 void TForm1::Mirror1Click(MenuItem* /*sender*/)
 {
-    emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
+    const int32_t shown = View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)];
     View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
+    // The rows selected are bytes, which Mirror only shows the other way
+    // round: they stay while the selected column shows the same bytes.
+    if (View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)] != shown)
+        emit Session.LayoutChanged();
     Mirror1->SetChecked(!Mirror1->Checked());
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    UpdateActions();
     ScrollBar1Change();
 }
 
@@ -488,6 +511,7 @@ void TForm1::N1Click(MenuItem* sender)
     sender->SetChecked(true);
     emit Session.LayoutChanged();
     SetByteWidth(View, sender->Tag);
+    UpdateActions();
     zoom_->FitToScreen();
     RunResizeProcedure();
 }
@@ -496,6 +520,7 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
 {
     emit Session.LayoutChanged();
     CycleByteWidth(View);
+    UpdateActions();
     if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
         item->SetChecked(true);
     zoom_->FitToScreen();
@@ -506,6 +531,8 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
 
 void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 {
+    // A click paints, selects rows or another column: another command.
+    Status->DropNote();
     if (x < ShownMarginWidth(View, Doc.MarginWidth)) {
         if (shift)
             SelectPreviousColumn();

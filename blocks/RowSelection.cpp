@@ -150,7 +150,7 @@ void RowSelection::SelectLabelRowsAt(int32_t offset)
 
 void RowSelection::CopyBytes()
 {
-    if (!selected_ || session_.Doc.BufferSize == 0)
+    if (noneSelected())
         return;
     const std::vector<uint8_t> bytes = BlockBytes(session_.Doc.Bytes(), *selected_, window_.Flags().Descend);
     auto* data = new QMimeData;
@@ -178,6 +178,16 @@ QString mebibytes(size_t bytes)
 }
 
 } // namespace
+
+bool RowSelection::noneSelected()
+{
+    if (session_.Doc.BufferSize == 0)
+        return true;
+    if (selected_)
+        return false;
+    window_.StatusBarLine().SetNote(QStringLiteral("No rows are selected: Ctrl+R selects them"));
+    return true;
+}
 
 bool RowSelection::busy()
 {
@@ -233,7 +243,7 @@ void RowSelection::Paste()
 
 void RowSelection::Run(BlockCommand command)
 {
-    if (!selected_ || session_.Doc.BufferSize == 0 || busy())
+    if (noneSelected() || busy())
         return;
     const ViewFlags flags = window_.Flags();
     const int32_t column = session_.View.SelectedColumn;
@@ -285,7 +295,7 @@ std::function<void(bool undone)> RowSelection::restoring()
 void RowSelection::finished(SpanStep step)
 {
     session_.ReleaseEdits();
-    window_.StatusBarLine().SetNote(QString());
+    window_.StatusBarLine().SetProgress(this, QString());
     session_.Apply(std::move(step), restoring(), true);
     done();
 }
@@ -301,7 +311,7 @@ void RowSelection::done()
 
 void RowSelection::progressed()
 {
-    window_.StatusBarLine().SetNote(QStringLiteral("Changing %1 MiB, %2% (Esc stops it)")
+    window_.StatusBarLine().SetProgress(this, QStringLiteral("Changing %1 MiB, %2% (Esc stops it)")
                                         .arg(mebibytes(static_cast<size_t>(pending_->After.Length())))
                                         .arg(run_.Percent()));
 }
@@ -313,6 +323,7 @@ bool RowSelection::StopCommand()
     run_.Cancel();
     pending_.reset();
     session_.ReleaseEdits();
+    window_.StatusBarLine().SetProgress(this, QString());
     window_.StatusBarLine().SetNote(QStringLiteral("Stopped: the bytes are as they were"));
     if (window_.GridShown())
         window_.RepaintDirect();

@@ -70,6 +70,8 @@ private:
     void progressed();
     // Says so and is true while a command runs beside the window.
     bool busy();
+    // Says so and is true where no rows are selected for a command.
+    bool noneSelected();
     int32_t rowAt(int y) const;
     int32_t offsetOfRow(int32_t row) const;
 

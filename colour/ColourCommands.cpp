@@ -80,6 +80,8 @@ void ColourCommands::fileLoaded(const std::string& path)
 {
     filePath_ = path;
     current_.Columns = storedColumns(path);
+    // The item's check says what the remembered setting draws.
+    window_.UpdateActions();
 }
 
 bool ColourCommands::SelectedAsColours() const

@@ -113,6 +113,8 @@ void FindCommands::Repeat(bool forward)
     }
     if (session_.Doc.BufferSize == 0)
         return;
+    // Another search: the last command's note goes.
+    window_.StatusBarLine().DropNote();
     // A new search has a new count; it starts after the hit framed now, as
     // the same search again does.
     if (wanted && (!searched_ || !sameSearch(*wanted, *searched_))) {
@@ -145,13 +147,14 @@ void FindCommands::landed(const SearchStep& step)
             PositionForHit(*hit_, matcher_->Length(), session_.Doc.BufferSize, window_.Flags().Descend));
     }
     window_.RepaintDirect();
-    showNote();
+    showNote(true);
 }
 
 bool FindCommands::StopSearch()
 {
     if (!search_.Cancel())
         return false;
+    window_.StatusBarLine().SetProgress(this, QString());
     window_.StatusBarLine().SetNote(QStringLiteral("Search stopped"));
     return true;
 }
@@ -184,18 +187,22 @@ std::optional<ByteSpan> FindCommands::Shown() const
     return ByteSpan{hit_->Offset, static_cast<int64_t>(matcher_->Length())};
 }
 
-void FindCommands::showNote()
+void FindCommands::showNote(bool landed)
 {
+    StatusLine& line = window_.StatusBarLine();
+    line.SetProgress(this, search_.Running() ? QStringLiteral("Searching, %1%").arg(search_.Percent()) : QString());
+    if (search_.Running())
+        return;
     QString note;
-    if (search_.Running()) {
-        note = QStringLiteral("Searching, %1%").arg(search_.Percent());
-    } else if (notFound_) {
+    if (notFound_) {
         note = QStringLiteral("Not found");
     } else if (hit_) {
         const std::string text = HitText(*hit_, count_.Hits(), count_.Percent());
         note = QString::fromStdString(wrapped_ ? "Search wrapped. " + text : text);
     }
-    window_.StatusBarLine().SetNote(note);
+    if (landed || line.Note() == note_)
+        line.SetNote(note);
+    note_ = note;
 }
 
 } // namespace rastelo

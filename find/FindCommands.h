@@ -7,6 +7,8 @@
 #include "Painter.h"
 #include "SearchRun.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 
@@ -40,7 +42,10 @@ public:
     const HitCount& Count() const { return count_; }
 
 private:
-    void showNote();
+    // Shows the search's progress, and its note where it is new (`landed`)
+    // or still the one shown: a note another command or a moved view took
+    // away is not brought back by the count going on.
+    void showNote(bool landed = false);
     void forgetCount();
     void landed(const SearchStep& step);
     void placeBox();
@@ -53,6 +58,8 @@ private:
     std::shared_ptr<const Matcher> matcher_;
     std::optional<Hit> hit_;
     bool wrapped_ = false;
+    // The note last shown for the search.
+    QString note_;
     bool notFound_ = false;
     HitCount count_;
     // The session's notice heard, let go of when the commands go.

@@ -221,11 +221,13 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
     const auto listing = listingBeside(path);
     if (stamp.Size + (listing ? StampOf(*listing).Size : 0) > LargeLabelFileBytes) {
         // Read and sorted on a worker; the window goes on meanwhile.
-        window_.StatusBarLine().SetNote(QStringLiteral("Reading labels..."));
+        window_.StatusBarLine().SetProgress(this, QStringLiteral("Reading labels..."));
         auto* done = new QFutureWatcher<std::optional<Labels>>(this);
         connect(done, &QFutureWatcher<std::optional<Labels>>::finished, this, [this, done, path, stamp, reading] {
             done->deleteLater();
             std::optional<Labels> labels = done->result();
+            if (reading == reading_)
+                window_.StatusBarLine().SetProgress(this, QString());
             if (reading != reading_ || !labels)
                 return;
             window_.Guard([&] { takeLabels(std::move(*labels), path, stamp); });
@@ -240,6 +242,8 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
         }));
         return;
     }
+    // A long read still going is overtaken by this one.
+    window_.StatusBarLine().SetProgress(this, QString());
     Labels labels;
     try {
         labels = readLabels(path, session_.Doc.BufferSize);

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace rastelo {
 
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent)
@@ -77,6 +79,23 @@ void StatusLine::SetNote(const QString& note)
     redrawNow();
 }
 
+void StatusLine::SetProgress(const void* job, const QString& progress)
+{
+    const auto own = std::find_if(progress_.begin(), progress_.end(), [job](const auto& p) { return p.first == job; });
+    if (own == progress_.end()) {
+        if (progress.isEmpty())
+            return;
+        progress_.emplace_back(job, progress);
+    } else if (progress.isEmpty()) {
+        progress_.erase(own);
+    } else if (own->second == progress) {
+        return;
+    } else {
+        own->second = progress;
+    }
+    redrawNow();
+}
+
 void StatusLine::SetSelection(const QString& selection)
 {
     if (selection == selection_)
@@ -87,8 +106,11 @@ void StatusLine::SetSelection(const QString& selection)
 
 QString StatusLine::FullText() const
 {
+    QString jobs;
+    for (const auto& [job, progress] : progress_)
+        jobs += (jobs.isEmpty() ? QString() : QStringLiteral("   ")) + progress;
     QString text;
-    for (const QString* part : {&pointer_, &note_, &selection_, &rest_}) {
+    for (const QString* part : {&pointer_, static_cast<const QString*>(&jobs), &note_, &selection_, &rest_}) {
         if (part->isEmpty())
             continue;
         if (!text.isEmpty())

@@ -355,9 +355,11 @@ TEST_F(LabelsInWindow, ASaveOfTheBinaryDoesNotReadTheLabelsAgain)
     Start({"rastelo", Bin});
     ASSERT_TRUE(Form->Addresses().Marks());
     const Labels* before = Form->Addresses().Marks();
-    Form->Status->SetNote("marker");
     QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 0, 10));
     Key(Qt::Key_S, Qt::ControlModifier);
+    // Set after the save, whose command takes the notes before it away: a
+    // read of the labels would replace it.
+    Form->Status->SetNote("marker");
     QTest::qWait(400); // the label watch's settle time, and more
     EXPECT_TRUE(Form->Status->FullText().contains("marker")) << Form->Status->FullText().toStdString();
     EXPECT_EQ(Form->Addresses().Marks(), before);

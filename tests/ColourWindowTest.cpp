@@ -208,6 +208,71 @@ TEST_F(Colours, BitsTakeColoursFromAColumnAndTheBoxSaysWhatItTakes)
     EXPECT_FALSE(Form->PaletteNtsc1->Checked());
 }
 
+// The item's check mark is what the menu and a screen reader show: it says
+// what is drawn from the moment the file opens, and follows the selected
+// column without the menu being opened.
+TEST_F(Colours, ColumnAsColoursIsCheckedWhereTheRememberedColumnIsDrawnInColour)
+{
+    StartOnSprite("a.bin");
+    Form->Columnascolours1->trigger();
+    ASSERT_TRUE(Form->Columnascolours1->isChecked());
+    // The settings remembered for every file show their checks as well.
+    Form->PalettePal1->trigger();
+    Form->SourceC1->trigger();
+
+    Form.reset();
+    Start({"rastelo", Path});
+    SetClientHeight(310);
+    for (const auto& [item, checked] : {std::pair{Form->PalettePal1, true}, std::pair{Form->PaletteNtsc1, false},
+                                        std::pair{Form->SourceC1, true}, std::pair{Form->SourceAsm1, false}}) {
+        EXPECT_EQ(item->Checked(), checked) << item->objectName().toStdString();
+        EXPECT_EQ(item->isChecked(), checked) << item->objectName().toStdString();
+    }
+    Form->N2->trigger();
+    ASSERT_TRUE(Form->InColour().Current().Columns[1].AsColours);
+    EXPECT_FALSE(Form->Columnascolours1->isChecked()) << "column 1 is selected and drawn as bits";
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5)); // the next column
+    ASSERT_EQ(Form->View.SelectedColumn, 1);
+    EXPECT_TRUE(Form->Columnascolours1->Checked());
+    EXPECT_TRUE(Form->Columnascolours1->isChecked());
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(Form->View.SelectedColumn, 0);
+    EXPECT_FALSE(Form->Columnascolours1->isChecked());
+
+    // Width 1: the remembered column is the selected one from the start,
+    // opened from the command line and from File, Open.
+    Form.reset();
+    StartOnSprite("b.bin");
+    Form->N1->trigger();
+    ASSERT_EQ(Form->View.SelectedColumn, 0);
+    Form->Columnascolours1->trigger();
+    const std::string second = Path;
+    Form.reset();
+    Start({"rastelo", second});
+    EXPECT_TRUE(Form->InColour().Current().Columns[0].AsColours);
+    EXPECT_TRUE(Form->Columnascolours1->Checked());
+    EXPECT_TRUE(Form->Columnascolours1->isChecked());
+    // As a screen reader reads it from the View menu.
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Form->View1->menu());
+    ASSERT_TRUE(menu);
+    bool read = false;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* entry = menu->child(i);
+        if (entry && entry->text(QAccessible::Name).startsWith("Column as colours")) {
+            read = true;
+            EXPECT_TRUE(entry->state().checked);
+        }
+    }
+    EXPECT_TRUE(read) << "the View menu holds the item";
+    Form.reset();
+    Start();
+    Dialogs.OpenNames = {second};
+    Form->Open2->trigger();
+    Form->Session.Work.Wait();
+    ASSERT_EQ(Form->Doc.BufferSize, 16);
+    EXPECT_TRUE(Form->Columnascolours1->isChecked());
+}
+
 TEST_F(Colours, TheColumnsAreRememberedForEachFileAndThePaletteForAll)
 {
     StartOnSprite("a.bin");

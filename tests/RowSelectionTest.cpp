@@ -218,5 +218,75 @@ TEST_F(SelectingRows, UndoAndRedoOfABlockCommandRestoreItsSelection)
         EXPECT_EQ(after[i], i >= 0x100 && i <= 0x117 ? 0 : bytes[i]) << i;
 }
 
+// Mirror, Invert, Playfield and Stretch show the same bytes another way: the
+// rows stay selected through each, on and off again, and the next block
+// command works on them.
+TEST_F(SelectingRows, TheRowsStaySelectedThroughTheViewsOfTheSameBytes)
+{
+    const std::pair<const char*, Qt::Key> views[] = {
+        {"Mirror", Qt::Key_M}, {"Invert", Qt::Key_I}, {"Playfield", Qt::Key_P}, {"Stretch", Qt::Key_T}};
+    for (const auto& [name, key] : views) {
+        SCOPED_TRACE(name);
+        const auto bytes = Counting(0x40);
+        StartWith(bytes, 310, std::string(name) + ".bin");
+        Key(Qt::Key_R, Qt::ControlModifier);
+        DragRows(2, 5);
+        ASSERT_EQ(Form->Rows().Selected(), (RowBlock{2, 5}));
+        Key(key, Qt::ControlModifier);
+        EXPECT_EQ(Form->Rows().Selected(), (RowBlock{2, 5}));
+        EXPECT_TRUE(Form->Fliprows1->isEnabled());
+        EXPECT_TRUE(Form->Status->FullText().contains("Rows 0002-0005")) << Form->Status->FullText().toStdString();
+        Key(key, Qt::ControlModifier);
+        EXPECT_EQ(Form->Rows().Selected(), (RowBlock{2, 5}));
+        Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); // Flip rows
+        const auto after = Bytes();
+        for (size_t i = 2; i <= 5; ++i)
+            EXPECT_EQ(after[i], bytes[7 - i]) << i;
+        Form.reset();
+    }
+}
+
+// Where another column with other bytes comes under the frame, the rows
+// selected are not the ones on screen any more and go.
+TEST_F(SelectingRows, MirrorLetsGoOfTheRowsWhereAnotherColumnsBytesComeUnderTheFrame)
+{
+    StartWith(Counting(0x40));
+    Form->N2->trigger();
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5)); // the margin: the next column
+    Dialogs.InputTexts = {"10"};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(Form->View.SelectedColumn, 1);
+    ASSERT_NE(Offset(0), Offset(1));
+    Key(Qt::Key_R, Qt::ControlModifier);
+    DragRows(2, 5);
+    ASSERT_TRUE(Form->Rows().Selected());
+    Key(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(Form->Rows().Selected());
+}
+
+// A block command's key with no rows selected says why nothing changed.
+TEST_F(SelectingRows, ABlockCommandWithNoRowsSelectedSaysSo)
+{
+    const std::pair<const char*, QKeyCombination> commands[] = {
+        {"Flip rows", Qt::SHIFT | Qt::CTRL | Qt::Key_F},
+        {"Fill", QKeyCombination(Qt::Key_Insert)},
+        {"Clear", QKeyCombination(Qt::Key_Delete)},
+        {"Move up", Qt::ALT | Qt::Key_Up},
+        {"Copy bytes", Qt::SHIFT | Qt::CTRL | Qt::Key_B},
+    };
+    const auto bytes = Counting(0x40);
+    StartWith(bytes);
+    for (const auto& [name, keys] : commands) {
+        SCOPED_TRACE(name);
+        Form->Status->SetNote(QString());
+        ASSERT_FALSE(Form->Rows().Selected());
+        Key(keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(Bytes(), bytes);
+        EXPECT_TRUE(Form->Status->FullText().contains("No rows are selected: Ctrl+R selects them"))
+            << Form->Status->FullText().toStdString();
+    }
+    EXPECT_EQ(Position(), 0) << "no key went on to scroll the view";
+}
+
 } // namespace
 } // namespace rastelo::test

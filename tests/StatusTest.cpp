@@ -2,12 +2,23 @@
 // The status bar through the real window: the byte under the pointer with
 // every bit order, the columns' top offsets, the unsaved state, the name
 // Save writes to, and the room the bar takes from the rows.
+#include "FindBox.h"
+#include "FindCommands.h"
+#include "RowSelection.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 
 namespace rastelo::test {
@@ -135,6 +146,169 @@ TEST_F(Status, TheBarTakesItsHeightFromTheRows)
     EXPECT_EQ(Form->ScrollBar1Model.Max(), 1000 - Form->ClientHeight() / 12);
     Form->Statusbar1->trigger();
     EXPECT_EQ(Form->ClientHeight(), withBar);
+}
+
+// A note belongs to the command that made it: the next command or a move of
+// the view takes it away; a running job's progress stays until it ends.
+class StatusNotes : public Status {
+protected:
+    // game.bin, two 4 KiB banks, with game.labels beside it; the labels are
+    // offsets until a map is chosen.
+    void StartOnLabels()
+    {
+        std::vector<uint8_t> bytes(0x2000);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 5 + 3);
+        // No reset vector that would choose a map by itself.
+        std::fill(bytes.begin() + 0xFF8, bytes.begin() + 0x1000, 0);
+        std::fill(bytes.end() - 8, bytes.end(), 0);
+        const uint8_t once[] = {0xDE, 0xAD, 0xBE, 0xEF};
+        std::copy(std::begin(once), std::end(once), bytes.begin() + 0x40);
+        Path = Dir.Write("game.bin", bytes);
+        std::ofstream(Dir.File("game.labels")) << "PlayerGfx = $0010\nPlayerEnd = $0018\n";
+        Start({"rastelo", Path});
+        SetClientHeight(310);
+        ASSERT_EQ(Form->Doc.BufferSize, 0x2000);
+    }
+    std::string Line() const { return Form->Status->FullText().toStdString(); }
+    void GoToLabel(const QString& name)
+    {
+        Dialogs.OnExec = [name](QDialog& box) {
+            box.findChild<QLineEdit*>("LabelName")->setText(name);
+            box.findChild<QCheckBox*>("SelectItsRows")->setChecked(false);
+            box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        };
+        Form->Gotolabel1->trigger();
+        Dialogs.OnExec = nullptr;
+    }
+};
+
+TEST_F(StatusNotes, TheLabelsRowsNoteGoesWithTheNextCommandOrAMoveOfTheView)
+{
+    const std::pair<const char*, std::function<void()>> next[] = {
+        {"Esc", [this] { Key(Qt::Key_Escape); }},
+        {"Go to", [this] {
+             Dialogs.InputTexts = {std::string("100")};
+             Key(Qt::Key_G, Qt::ControlModifier);
+         }},
+        {"Down", [this] { Key(Qt::Key_Down); }},
+        {"the wheel", [this] { Wheel(-120); }},
+        {"the next column", [this] { QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"a painted bit", [this] { QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 3)); }},
+    };
+    for (const auto& [name, then] : next) {
+        SCOPED_TRACE(name);
+        StartOnLabels();
+        Form->N2->trigger();
+        Form->Rows().SelectLabelRowsAt(0x12);
+        ASSERT_TRUE(Form->Status->FullText().contains("PlayerGfx: 8 rows")) << Line();
+        then();
+        EXPECT_FALSE(Form->Status->FullText().contains("PlayerGfx")) << Line();
+        EXPECT_FALSE(Form->Status->Note().contains("PlayerGfx"));
+        Form.reset();
+    }
+}
+
+TEST_F(StatusNotes, AHitsNoteGoesWithGoToLabel)
+{
+    StartOnLabels();
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Form->Find().Box());
+    Form->Find().Box()->PatternField->setText("DE AD BE EF");
+    Key(Qt::Key_F3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("Hit 1 of 1"); }, 5000)) << Line();
+    GoToLabel("PlayerEnd");
+    ASSERT_EQ(Position(), 0x18);
+    EXPECT_FALSE(Form->Status->FullText().contains("Hit")) << Line();
+}
+
+TEST_F(StatusNotes, TheBankNoteOfGoToLabelGoesWhenTheViewMovesToTheNextBank)
+{
+    StartOnLabels();
+    Dialogs.OnExec = [](QDialog& box) {
+        box.findChild<QCheckBox*>("UseMap")->setChecked(true);
+        box.findChild<QLineEdit*>("Origin")->setText("F000");
+        auto* banks = box.findChild<QComboBox*>("BankSize");
+        banks->setCurrentIndex(banks->findData(4096));
+        box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    Form->Addressmap1->trigger();
+    ASSERT_EQ(Form->View.Map->BankSize, 4096);
+    // The labels are addresses now; the label file said $0010, outside the map.
+    std::ofstream(Dir.File("game.labels")) << "PlayerGfx = $F010\n";
+    Dialogs.OpenNames = {Dir.File("game.labels")};
+    Form->Loadlabels1->trigger();
+    GoToLabel("PlayerGfx");
+    ASSERT_TRUE(Form->Status->FullText().contains("PlayerGfx, bank 0 of 2")) << Line();
+    // Moving the pointer over the rows does not move the view.
+    PointAt(CellCentre(0, 0, 2));
+    EXPECT_TRUE(Form->Status->FullText().contains("PlayerGfx, bank 0 of 2")) << Line();
+    Form->ScrollBar1Model.SetPosition(0x1000);
+    EXPECT_FALSE(Form->Status->FullText().contains("bank 0 of 2")) << Line();
+    // The pointer's part says what is under it now, in bank 1.
+    const std::string pointer = PointAt(CellCentre(0, 0, 0));
+    EXPECT_TRUE(pointer.starts_with("1000 (1:F000)")) << pointer;
+}
+
+TEST_F(StatusNotes, ASearchsProgressStaysWhileTheViewMovesAndGoesWhenItEnds)
+{
+    std::vector<uint8_t> bytes(24 << 20, 0x11);
+    StartWith(bytes);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Form->Find().Box());
+    Form->Find().Box()->PatternField->setText("22 33 44");
+    Key(Qt::Key_F3);
+    // Nothing has let the worker's reports in yet: the search is running.
+    ASSERT_TRUE(Form->Status->FullText().contains("Searching, ")) << Line();
+    Key(Qt::Key_Down);
+    Wheel(-120);
+    EXPECT_TRUE(Form->Status->FullText().contains("Searching, ")) << Line();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("Not found"); }, 20000)) << Line();
+    EXPECT_FALSE(Form->Status->FullText().contains("Searching")) << Line();
+}
+
+// The count of the hits goes on after the view moved; it does not bring back
+// the note the move took away.
+TEST_F(StatusNotes, TheCountGoingOnDoesNotBringBackAHitsNoteTheViewTookAway)
+{
+    std::vector<uint8_t> bytes(48 << 20, 0x11);
+    for (const size_t at : {size_t{0x100}, size_t{30} << 20, size_t{40} << 20})
+        std::copy_n(std::begin({uint8_t{0x22}, uint8_t{0x33}, uint8_t{0x44}}), 3, bytes.begin() + at);
+    StartWith(bytes);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(Form->Find().Box());
+    Form->Find().Box()->PatternField->setText("22 33 44");
+    Key(Qt::Key_F3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Find().Searching(); }, 20000)) << Line();
+    ASSERT_TRUE(Form->Status->FullText().contains("Hit")) << Line();
+    if (!Form->Find().Count().Running())
+        GTEST_SKIP() << "the count of 48 MiB ended with the search; nothing is left to bring the note back";
+    Key(Qt::Key_Down);
+    EXPECT_FALSE(Form->Status->FullText().contains("Hit")) << Line();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Find().Count().Running(); }, 20000));
+    EXPECT_FALSE(Form->Status->FullText().contains("Hit")) << Line();
+}
+
+// Each job's progress is its own: one ending, or a note going, leaves the
+// others in the line and in the text a screen reader reads.
+TEST(StatusLineParts, EachJobsProgressStaysUntilThatJobEndsIt)
+{
+    StatusLine line;
+    const int save = 0, search = 0;
+    line.SetPointer("0010 $03");
+    line.SetProgress(&save, "Saving, 40%");
+    line.SetProgress(&search, "Searching, 10%");
+    line.SetNote("Not found");
+    EXPECT_EQ(line.FullText(), "0010 $03   Saving, 40%   Searching, 10%   Not found");
+    line.DropNote();
+    EXPECT_EQ(line.FullText(), "0010 $03   Saving, 40%   Searching, 10%");
+    line.SetProgress(&search, QString());
+    EXPECT_EQ(line.FullText(), "0010 $03   Saving, 40%");
+    EXPECT_EQ(line.text(), "0010 $03   Saving, 40%");
+    line.SetProgress(&save, "Saving, 80%");
+    EXPECT_EQ(line.text(), "0010 $03   Saving, 80%");
+    line.SetProgress(&save, QString());
+    EXPECT_EQ(line.FullText(), "0010 $03");
 }
 
 } // namespace
