@@ -344,6 +344,8 @@ private:
     bool offsetSeen_ = false; // a dump with offsets: an offset alone ends it
     bool plainHexSeen_ = false; // xxd -p's lines of hex digits
     bool rowRead_ = false;
+    uint64_t repeated_ = 0; // bytes the repeats stood for
+    static constexpr uint64_t MostRepeatedBytes = uint64_t{64} << 20;
 
     LineKind badAtRepeat(std::string why)
     {
@@ -362,8 +364,16 @@ private:
             badAtRepeat("The rows around a repeat are not whole rows apart");
             return false;
         }
+        // Kept bytes with no limit to stop at (Find's pattern) are bound: a
+        // line of a few characters could stand for gigabytes.
+        const uint64_t times = (next - *RowOffset) / Row.size() - 1;
+        repeated_ += times * Row.size();
+        if (Out.Limit == SIZE_MAX && (Out.Bytes || Out.Masks) && repeated_ > MostRepeatedBytes) {
+            badAtRepeat("A repeat stands for more than " + std::to_string(MostRepeatedBytes >> 20) + " MiB");
+            return false;
+        }
         RepeatLine = 0;
-        Out.Repeat(Row, RowMasks, (next - *RowOffset) / Row.size() - 1);
+        Out.Repeat(Row, RowMasks, times);
         return true;
     }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace rastelo {
@@ -70,6 +71,7 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
         {"a repeat at the end", "00000000  00 00\n*\n", {}, "Line 2 is not bytes: *"},
         {"a repeat followed by bytes without an offset", "00000000  00 00\n*\n.byte 1", {}, "Line 2 is not bytes: *"},
         {"a repeat that is not whole rows", "00000000  00 00\n*\n00000005  01 02", {}, "Line 2 is not bytes: *"},
+        {"a repeat of gigabytes with no limit to stop at", "00000000  00 00\n*\nfffffffe  01 02", {}, "Line 2 is not bytes: *"},
         {"a repeat between od's offsets", "0000000 00 00\n*\n0000020 01 02", {}, "Line 2 is not bytes: *"},
         {"a string without its closing quote", "  dc.b \"HI", {}, "Line 1 is not bytes: dc.b \"HI"},
         {"a signed byte past 127", "  .char 128", {}, "Line 1 is not bytes: .char 128"},
@@ -101,6 +103,21 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
         }
     }
     EXPECT_EQ(HexDumpText({0x18, 0x3C, 0x7E}), "18 3C 7E");
+}
+
+// A repeat of four gigabytes in a few characters: a paste's limit stops it
+// there, and counting it keeps none of its bytes.
+TEST(ByteText, ARepeatStopsAtThePastesLimit)
+{
+    const std::string_view text = "00000000  a5 a5\n*\nfffffffe  01 02\n";
+    EXPECT_EQ(MostBytesIn(text), SIZE_MAX);
+    const ByteTextRead read = ReadByteText(text, 1000);
+    EXPECT_TRUE(read.Over && !read.Bytes);
+    EXPECT_EQ(CountByteText(text), size_t{0xFFFFFFFE} + 2);
+    const ByteTextRead fits = ReadByteText("00000000  a5 a5\n*\n00000400  01 02\n", 1026);
+    ASSERT_TRUE(fits.Bytes);
+    EXPECT_EQ(fits.Bytes->size(), 1026u);
+    EXPECT_EQ(std::count(fits.Bytes->begin(), fits.Bytes->end(), 0xA5), 1024);
 }
 
 TEST(ByteText, TheMostBytesATextCanHoldBoundEveryForm)
