@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace rastelo {
 
@@ -66,6 +68,22 @@ struct Sink {
     size_t Limit = SIZE_MAX;
     size_t Count = 0;
     bool Over = false;
+    // One byte with all its bits, where no masks are kept.
+    bool PushByte(uint8_t value)
+    {
+        if (Count == Limit) {
+            Over = true;
+            return false;
+        }
+        ++Count;
+        if (Bytes)
+            Bytes->push_back(value);
+        if (Row) {
+            Row->push_back(value);
+            RowMasks->push_back(0xFF);
+        }
+        return true;
+    }
     // A dump's row as it is read, kept for a repeat of it.
     std::vector<uint8_t>* Row = nullptr;
     std::vector<uint8_t>* RowMasks = nullptr;
@@ -601,29 +619,45 @@ private:
 };
 
 // What "Copy as source" writes, a byte a line: `.byte %00011000` with
-// nothing after it but blanks or a `;` comment.
-bool copiedSourceLine(std::string_view raw, Sink& into)
+// nothing after it but blanks or a `;` comment, read from `at` with its
+// line. The end of that line, or npos where it is any other line.
+size_t copiedSourceLine(std::string_view text, size_t at, Sink& into)
 {
-    size_t i = 0;
-    while (i < raw.size() && isSpace(raw[i]))
+    size_t i = at;
+    while (i < text.size() && isSpace(text[i]))
         ++i;
-    if (raw.size() < i + 15 || !sameWord(raw.substr(i, 7), ".byte %"))
-        return false;
-    int value = 0;
-    for (const char c : raw.substr(i + 7, 8)) {
-        if (c != '0' && c != '1')
-            return false;
-        value = value << 1 | (c - '0');
+    if (text.size() - i < 15 || !sameWord(text.substr(i, 7), ".byte %"))
+        return std::string_view::npos;
+    unsigned value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The eight digits at once: each byte 0 or 1 once '0' is taken off,
+        // and the multiply gathers them, the first the highest bit.
+        uint64_t digits;
+        std::memcpy(&digits, text.data() + i + 7, 8);
+        digits ^= 0x3030303030303030u;
+        if ((digits & ~uint64_t{0x0101010101010101u}) != 0)
+            return std::string_view::npos;
+        value = static_cast<unsigned>((digits * 0x8040201008040201u) >> 56);
+    } else {
+        for (const char c : text.substr(i + 7, 8)) {
+            if (c != '0' && c != '1')
+                return std::string_view::npos;
+            value = value << 1 | static_cast<unsigned>(c - '0');
+        }
     }
-    const std::string_view rest = raw.substr(i + 15);
-    if (!rest.empty() && !isSpace(rest.front()) && rest.front() != ';')
-        return false;
-    const std::string_view after = trim(rest);
-    if (!after.empty() && after.front() != ';')
-        return false;
+    size_t end = i + 15;
+    if (end < text.size() && text[end] != '\n') {
+        if (!isSpace(text[end]) && text[end] != ';')
+            return std::string_view::npos;
+        const size_t lineEnd = std::min(text.find('\n', end), text.size());
+        const std::string_view after = trim(text.substr(end, lineEnd - end));
+        if (!after.empty() && after.front() != ';')
+            return std::string_view::npos;
+        end = lineEnd;
+    }
     // Past the limit it is taken all the same: the reading stops there.
-    into.Push(static_cast<uint8_t>(value), 0xFF);
-    return true;
+    into.PushByte(static_cast<uint8_t>(value));
+    return end;
 }
 
 } // namespace
@@ -642,65 +676,69 @@ std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, boo
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     for (size_t at = 0; at <= text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view raw = text.substr(at, end - at);
         ++lineNumber;
-        const bool copied = !inBlockComment && !masks && copiedSourceLine(raw, sink);
-        if (copied) {
+        // The form "Copy as source" writes is read with no search for the
+        // line's end first: most pasted text is only that.
+        if (const size_t copied = inBlockComment || masks ? std::string_view::npos : copiedSourceLine(text, at, sink);
+            copied != std::string_view::npos) {
             reader.RowOffset.reset();
             if (!reader.End())
                 return ByteTextFault{reader.FaultLine, reader.FaultText, reader.Reason};
-        }
-        if (!copied) {
-            // The line without its comments; most lines have none but a ';' one.
-            std::string_view plain = raw;
-            if (!inBlockComment && raw.find('/') == std::string_view::npos && raw.find('"') == std::string_view::npos) {
-                plain = raw.substr(0, std::min(raw.find(';'), raw.size()));
-            } else {
-                line.clear();
-                bool inString = false;
-                for (size_t i = 0; i < raw.size(); ++i) {
-                    if (!inBlockComment && (inString || raw[i] == '"')) {
-                        // A string keeps what looks like a comment.
-                        inString = inString ? raw[i] != '"' : true;
-                        line += raw[i];
-                        continue;
-                    }
-                    if (inBlockComment) {
-                        if (raw.compare(i, 2, "*/") == 0) {
-                            inBlockComment = false;
-                            ++i;
-                        }
-                        continue;
-                    }
-                    if (raw.compare(i, 2, "/*") == 0) {
-                        inBlockComment = true;
-                        ++i;
-                        line += ' ';
-                        continue;
-                    }
-                    if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
-                        break;
-                    line += raw[i];
-                }
-                plain = line;
-            }
-            reader.Line = lineNumber;
-            const LineKind kind = reader.Read(plain);
             if (sink.Over)
                 return std::nullopt;
-            if (kind == LineKind::Bad) {
-                if (reader.FaultLine != 0)
-                    return ByteTextFault{reader.FaultLine, reader.FaultText, reader.Reason};
-                std::string shown(trim(raw).substr(0, 60));
-                for (char& c : shown)
-                    if (static_cast<unsigned char>(c) < 0x20)
-                        c = ' ';
-                return ByteTextFault{lineNumber, std::move(shown), reader.Reason};
-            }
+            if (copied == text.size())
+                break;
+            at = copied + 1;
+            continue;
         }
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view raw = text.substr(at, end - at);
+        // The line without its comments; most lines have none but a ';' one.
+        std::string_view plain = raw;
+        if (!inBlockComment && raw.find('/') == std::string_view::npos && raw.find('"') == std::string_view::npos) {
+            plain = raw.substr(0, std::min(raw.find(';'), raw.size()));
+        } else {
+            line.clear();
+            bool inString = false;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (!inBlockComment && (inString || raw[i] == '"')) {
+                    // A string keeps what looks like a comment.
+                    inString = inString ? raw[i] != '"' : true;
+                    line += raw[i];
+                    continue;
+                }
+                if (inBlockComment) {
+                    if (raw.compare(i, 2, "*/") == 0) {
+                        inBlockComment = false;
+                        ++i;
+                    }
+                    continue;
+                }
+                if (raw.compare(i, 2, "/*") == 0) {
+                    inBlockComment = true;
+                    ++i;
+                    line += ' ';
+                    continue;
+                }
+                if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
+                    break;
+                line += raw[i];
+            }
+            plain = line;
+        }
+        reader.Line = lineNumber;
+        const LineKind kind = reader.Read(plain);
         if (sink.Over)
             return std::nullopt;
+        if (kind == LineKind::Bad) {
+            if (reader.FaultLine != 0)
+                return ByteTextFault{reader.FaultLine, reader.FaultText, reader.Reason};
+            std::string shown(trim(raw).substr(0, 60));
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20)
+                    c = ' ';
+            return ByteTextFault{lineNumber, std::move(shown), reader.Reason};
+        }
         if (end == text.size())
             break;
         at = end + 1;
