@@ -68,6 +68,9 @@ struct Sink {
     size_t Limit = SIZE_MAX;
     size_t Count = 0;
     bool Over = false;
+    // A dump's row as it is read, kept for a repeat of it.
+    std::vector<uint8_t>* Row = nullptr;
+    std::vector<uint8_t>* RowMasks = nullptr;
     // One byte with all its bits, where no masks are kept.
     bool PushByte(uint8_t value)
     {
@@ -84,9 +87,6 @@ struct Sink {
         }
         return true;
     }
-    // A dump's row as it is read, kept for a repeat of it.
-    std::vector<uint8_t>* Row = nullptr;
-    std::vector<uint8_t>* RowMasks = nullptr;
     // False once the bytes run past the limit.
     bool Push(uint8_t value, uint8_t mask)
     {

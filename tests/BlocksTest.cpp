@@ -131,44 +131,49 @@ TEST(ByteText, TheMostBytesATextCanHoldBoundEveryForm)
     EXPECT_EQ(MostBytesIn("1 2 3 4"), 4u);
 }
 
-// One line of 48 MB of dump: its 16 million bytes are read under an
-// address-space limit that leaves room for little more than the bytes,
-// which a list of the line's words would not fit.
+// One line of 48 MB of dump (or 32 MB of xxd -p): its 16 million bytes
+// are read under an address-space limit that leaves room for little more
+// than the bytes, which a list of the line's words would not fit.
 TEST(ByteText, ALongLineIsReadInPlaceWithinASmallMultipleOfItsBytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
 #else
     constexpr size_t count = size_t{16} << 20;
-    std::string text;
-    text.reserve(count * 3);
-    for (size_t i = 0; i < count; ++i)
-        text += "A5 ";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        size_t vmKiB = 0;
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0)
-                vmKiB = std::stoul(line.substr(7));
-        // The bytes, twice over while their vector grows, and some slack.
-        const rlimit limit{vmKiB * 1024 + 3 * count + (size_t{16} << 20), vmKiB * 1024 + 3 * count + (size_t{16} << 20)};
-        if (vmKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(3);
-        try {
-            const ByteTextRead read = ReadByteText(text);
-            ::_exit(read.Bytes && read.Bytes->size() == count && read.Bytes->back() == 0xA5 ? 0 : 1);
-        } catch (const std::bad_alloc&) {
-            ::_exit(2);
+    // A dump's bytes apart, and xxd -p's digits on one line.
+    for (const std::string_view unit : {"A5 ", "a5"}) {
+        SCOPED_TRACE(std::string(unit));
+        std::string text;
+        text.reserve(count * unit.size());
+        for (size_t i = 0; i < count; ++i)
+            text += unit;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            size_t vmKiB = 0;
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmSize:", 0) == 0)
+                    vmKiB = std::stoul(line.substr(7));
+            // The bytes, twice over while their vector grows, and some slack.
+            const rlim_t most = vmKiB * 1024 + 3 * count + (size_t{16} << 20);
+            const rlimit limit{most, most};
+            if (vmKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(3);
+            try {
+                const ByteTextRead read = ReadByteText(text);
+                ::_exit(read.Bytes && read.Bytes->size() == count && read.Bytes->back() == 0xA5 ? 0 : 1);
+            } catch (const std::bad_alloc&) {
+                ::_exit(2);
+            }
         }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the limit could not be set";
+        EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of the memory its bytes leave";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 3) << "the limit could not be set";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of the memory its bytes leave";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
 }
 
