@@ -459,6 +459,10 @@ private:
         const bool xxdOffset = lead.size() > 1 && lead.back() == ':' && allHex(lead.substr(0, lead.size() - 1));
         if (!comma && (xxdOffset || bar != std::string_view::npos))
             return dump(line);
+        // The offset after the last row of a dump with offsets, whatever
+        // bare words are.
+        if (!comma && offsetSeen_ && words.At(1).empty() && lead.size() >= 7 && lead.size() <= 8 && allHex(lead))
+            return dump(line);
         // xxd -p: a line of hex digits alone. A word of hex letters alone is
         // a label unless such lines come before it; eight digits after a
         // dump with offsets are its last offset.
