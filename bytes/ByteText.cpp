@@ -2,9 +2,12 @@
 #include "ByteText.h"
 
 #include "Format.h"
+#include "Numbers.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace rastelo {
 
@@ -34,8 +37,11 @@ bool oneOf(std::string_view word, std::initializer_list<std::string_view> words)
 
 bool byteDirective(std::string_view w)
 {
-    return oneOf(w, {".byte", "byte", ".byt", ".db", "db", "dc.b", ".dc.b", "!byte", "!by", "!8"});
+    return oneOf(
+        w, {".byte", "byte", ".byt", ".db", "db", "dc", "dc.b", ".dc.b", "!byte", "!by", "!8", "!08", ".char"});
 }
+// 64tass's bytes from -128 to 127.
+bool signedDirective(std::string_view w) { return sameWord(w, ".char"); }
 bool hexDirective(std::string_view w) { return oneOf(w, {"hex", ".hex", "!hex", "!h"}); }
 bool wideDirective(std::string_view w)
 {
@@ -62,6 +68,25 @@ struct Sink {
     size_t Limit = SIZE_MAX;
     size_t Count = 0;
     bool Over = false;
+    // A dump's row as it is read, kept for a repeat of it.
+    std::vector<uint8_t>* Row = nullptr;
+    std::vector<uint8_t>* RowMasks = nullptr;
+    // One byte with all its bits, where no masks are kept.
+    bool PushByte(uint8_t value)
+    {
+        if (Count == Limit) {
+            Over = true;
+            return false;
+        }
+        ++Count;
+        if (Bytes)
+            Bytes->push_back(value);
+        if (Row) {
+            Row->push_back(value);
+            RowMasks->push_back(0xFF);
+        }
+        return true;
+    }
     // False once the bytes run past the limit.
     bool Push(uint8_t value, uint8_t mask)
     {
@@ -74,6 +99,29 @@ struct Sink {
             Bytes->push_back(static_cast<uint8_t>(value & mask));
         if (Masks)
             Masks->push_back(mask);
+        if (Row) {
+            Row->push_back(static_cast<uint8_t>(value & mask));
+            RowMasks->push_back(mask);
+        }
+        return true;
+    }
+    // `row` `times` over; only counted where no bytes are kept.
+    bool Repeat(const std::vector<uint8_t>& row, const std::vector<uint8_t>& masks, uint64_t times)
+    {
+        if (!Bytes && !Masks) {
+            const uint64_t add = times * row.size();
+            if (add > Limit - Count) {
+                Count = Limit;
+                Over = true;
+                return false;
+            }
+            Count += static_cast<size_t>(add);
+            return true;
+        }
+        for (uint64_t t = 0; t < times; ++t)
+            for (size_t i = 0; i < row.size(); ++i)
+                if (!Push(row[i], masks[i]))
+                    return false;
         return true;
     }
     size_t Size() const { return Count; }
@@ -115,15 +163,18 @@ public:
         return true;
     }
 
-    // Eight 0 or 1 a byte (x or ? for either where masks are taken).
-    bool Bits(std::string_view digits)
+    // Eight 0 or 1 a byte (x or ? for either where masks are taken); with
+    // `marks`, acme's . for 0 and # for 1 too.
+    bool Bits(std::string_view digits, bool marks = false)
     {
         if (digits.empty() || digits.size() % 8 != 0)
             return fail("Bits come in groups of eight: " + std::string(digits));
         for (size_t i = 0; i < digits.size(); i += 8) {
             uint8_t value = 0, mask = 0;
             for (size_t j = 0; j < 8; ++j) {
-                const char c = lowerAscii(digits[i + j]);
+                char c = lowerAscii(digits[i + j]);
+                if (marks && (c == '.' || c == '#'))
+                    c = c == '#' ? '1' : '0';
                 value = static_cast<uint8_t>(value << 1);
                 mask = static_cast<uint8_t>(mask << 1);
                 if (c == '1' || c == '0') {
@@ -144,7 +195,7 @@ public:
     bool Number(std::string_view word, BareWords bare, bool decimal)
     {
         if (word.front() == '%')
-            return Bits(word.substr(1));
+            return Bits(word.substr(1), true);
         std::string_view digits;
         if (word.front() == '$')
             digits = word.substr(1);
@@ -171,6 +222,28 @@ public:
         if (value > 255)
             return fail("Past 255: " + std::string(word));
         return sink_.Push(static_cast<uint8_t>(value), 0xFF);
+    }
+
+    // A byte from -128 to 127 as a number of the source, - before it where
+    // it is below 0.
+    bool Signed(std::string_view word)
+    {
+        const bool negative = word.front() == '-';
+        const std::optional<uint32_t> value = ReadSourceNumber(negative ? word.substr(1) : word);
+        if (!value)
+            return fail("Not a byte: " + std::string(word));
+        if (*value > (negative ? 128u : 127u))
+            return fail("Not from -128 to 127: " + std::string(word));
+        return sink_.Push(static_cast<uint8_t>(negative ? 256 - *value : *value), 0xFF);
+    }
+
+    // The bytes of a string as they are written between its quotes.
+    bool String(std::string_view inside)
+    {
+        for (const char c : inside)
+            if (!sink_.Push(static_cast<uint8_t>(c), 0xFF))
+                return false;
+        return true;
     }
 
 private:
@@ -224,6 +297,12 @@ public:
         return word;
     }
     bool Empty() const { return At(0).empty(); }
+    // `at` moved past the separators there.
+    void Skip(size_t& at) const
+    {
+        while (at < text_.size() && separator(text_[at]))
+            ++at;
+    }
     // Runs `f` on each word from the one numbered `first` while it says yes;
     // false when one said no.
     template <typename F> bool Each(size_t first, F&& f) const
@@ -243,21 +322,111 @@ private:
 enum class LineKind { None, Bytes, Bad };
 
 struct LineReader {
+    LineReader(BareWords bare, bool masks, Sink& out) : Bare(bare), Masks(masks), Out(out) {}
     BareWords Bare;
     bool Masks;
     Sink& Out;
     std::string Reason;
+    // The line being read, from 1; where the fault lies on another line (a
+    // repeat that cannot be read), that line and its text.
+    size_t Line = 0;
+    size_t FaultLine = 0;
+    std::string FaultText;
+    // A `*` waiting for the offset of the row after it, and the row before
+    // it with its offset.
+    size_t RepeatLine = 0;
+    std::vector<uint8_t> Row, RowMasks;
+    std::optional<uint64_t> RowOffset;
 
     LineKind Read(std::string_view line)
+    {
+        rowRead_ = false;
+        const LineKind kind = readLine(line);
+        if (kind == LineKind::Bytes && RepeatLine != 0)
+            return badAtRepeat("A repeat is followed by the offset of the next row");
+        if (kind == LineKind::Bytes && !rowRead_)
+            RowOffset.reset();
+        return kind;
+    }
+
+    // The text ends: a repeat still waiting is refused.
+    bool End()
+    {
+        if (RepeatLine == 0)
+            return true;
+        badAtRepeat("A repeat is followed by the offset of the next row");
+        return false;
+    }
+
+private:
+    bool offsetSeen_ = false; // a dump with offsets: an offset alone ends it
+    bool plainHexSeen_ = false; // xxd -p's lines of hex digits
+    bool rowRead_ = false;
+    uint64_t repeated_ = 0; // bytes the repeats stood for
+    static constexpr uint64_t MostRepeatedBytes = uint64_t{64} << 20;
+
+    LineKind badAtRepeat(std::string why)
+    {
+        FaultLine = RepeatLine;
+        FaultText = "*";
+        RepeatLine = 0;
+        return bad(std::move(why));
+    }
+
+    // The rows a repeat stands for, up to the row at `next`.
+    bool repeatTo(uint64_t next)
+    {
+        if (RepeatLine == 0)
+            return true;
+        if (!RowOffset || Row.empty() || next <= *RowOffset || (next - *RowOffset) % Row.size() != 0) {
+            badAtRepeat("The rows around a repeat are not whole rows apart");
+            return false;
+        }
+        // Kept bytes with no limit to stop at (Find's pattern) are bound: a
+        // line of a few characters could stand for gigabytes.
+        const uint64_t times = (next - *RowOffset) / Row.size() - 1;
+        repeated_ += times * Row.size();
+        if (Out.Limit == SIZE_MAX && (Out.Bytes || Out.Masks) && repeated_ > MostRepeatedBytes) {
+            badAtRepeat("A repeat stands for more than " + std::to_string(MostRepeatedBytes >> 20) + " MiB");
+            return false;
+        }
+        RepeatLine = 0;
+        Out.Repeat(Row, RowMasks, times);
+        return true;
+    }
+
+    // xxd -p: hex digits, two a byte, a line of them.
+    LineKind plainHex(std::string_view digits)
+    {
+        plainHexSeen_ = true;
+        WordReader reader(Out, Masks, Reason);
+        return reader.HexPairs(digits) ? LineKind::Bytes : LineKind::Bad;
+    }
+
+    LineKind readLine(std::string_view line)
     {
         line = trim(line);
         if (line.empty())
             return LineKind::None;
+        // hexdump -C's and xxd -a's repeat: the row before, again, up to the
+        // offset of the row after.
+        if (line == "*") {
+            if (RepeatLine != 0 || !RowOffset)
+                return bad("A repeat needs a dump's row with its offset before it");
+            RepeatLine = Line;
+            return LineKind::None;
+        }
+        // A string in a directive: what looks like braces or bars in it is
+        // its text (a quote in a dump's text column, past its bar, is not).
+        const bool quoted = line.find('"') < line.find('|');
         // A C array: what lies between its braces; the declaration before
         // the opening one and the closing line hold no bytes.
-        if (line.front() == '}')
+        if (!quoted && line.front() == '}')
             return closing(line.substr(1)) ? LineKind::None : bad("Not bytes after the closing brace");
-        if (const size_t brace = line.find('{'); brace != std::string_view::npos) {
+        // Not in a dump's row: a brace there is a byte of its text column.
+        const bool dumpRow = line.find('|') < line.find('{') || allHex(line.substr(0, line.find(':')));
+        if (const size_t brace = quoted || dumpRow ? std::string_view::npos : line.find('{');
+            brace != std::string_view::npos) {
             std::string_view inner = line.substr(brace + 1);
             if (const size_t close = inner.find('}'); close != std::string_view::npos) {
                 if (!closing(inner.substr(close + 1)))
@@ -267,7 +436,7 @@ struct LineReader {
             return list(inner, true);
         }
         // hexdump -C: the text column between bars.
-        const size_t bar = line.find('|');
+        const size_t bar = quoted ? std::string_view::npos : line.find('|');
         if (bar != std::string_view::npos)
             line = trim(line.substr(0, bar));
         // A label with its colon, alone or before the bytes.
@@ -290,6 +459,17 @@ struct LineReader {
         const bool xxdOffset = lead.size() > 1 && lead.back() == ':' && allHex(lead.substr(0, lead.size() - 1));
         if (!comma && (xxdOffset || bar != std::string_view::npos))
             return dump(line);
+        // The offset after the last row of a dump with offsets, whatever
+        // bare words are.
+        if (!comma && offsetSeen_ && words.At(1).empty() && lead.size() >= 7 && lead.size() <= 8 && allHex(lead))
+            return dump(line);
+        // xxd -p: a line of hex digits alone. A word of hex letters alone is
+        // a label unless such lines come before it; eight digits after a
+        // dump with offsets are its last offset.
+        if (Bare == BareWords::Dump && !comma && words.At(1).empty() && lead.size() > 2 && lead.size() % 2 == 0
+            && allHex(lead) && !(lead.size() == 8 && offsetSeen_)
+            && (plainHexSeen_ || lead.size() >= 8 || std::any_of(lead.begin(), lead.end(), isDigit)))
+            return plainHex(lead);
         if (!comma && Bare != BareWords::Bits
             && words.Each(0, [this](std::string_view w) { return bareBytes(w); }))
             return Bare == BareWords::Dump ? dump(line) : list(line, false);
@@ -304,11 +484,31 @@ struct LineReader {
             if (alone)
                 return bad("No bytes after " + std::string(head));
             WordReader reader(Out, Masks, Reason);
-            const bool hex = hexDirective(head);
-            const bool read = words.Each(first + 1, [&](std::string_view word) {
-                return hex ? reader.HexPairs(word) : reader.Number(word, BareWords::Dump, true);
-            });
-            return read ? LineKind::Bytes : LineKind::Bad;
+            const bool hex = hexDirective(head), sign = signedDirective(head);
+            const size_t before = Out.Size();
+            size_t at = 0;
+            for (size_t n = 0; n <= first; ++n)
+                words.Next(at);
+            for (words.Skip(at); at < line.size(); words.Skip(at)) {
+                if (line[at] == '"') {
+                    // A string's bytes as written, dasm's way.
+                    const size_t close = line.find('"', at + 1);
+                    if (close == std::string_view::npos)
+                        return bad("A string without its closing quote");
+                    if (hex || sign)
+                        return bad("A string in " + std::string(head));
+                    if (!reader.String(line.substr(at + 1, close - at - 1)))
+                        return LineKind::Bad;
+                    at = close + 1;
+                    continue;
+                }
+                const std::string_view word = words.Next(at);
+                const bool read = hex ? reader.HexPairs(word)
+                                      : (sign ? reader.Signed(word) : reader.Number(word, BareWords::Dump, true));
+                if (!read)
+                    return LineKind::Bad;
+            }
+            return Out.Size() > before ? LineKind::Bytes : LineKind::None;
         }
         if (wideDirective(head))
             return bad(std::string(head) + " holds words, not bytes");
@@ -320,7 +520,6 @@ struct LineReader {
         return list(line, false);
     }
 
-private:
     LineKind bad(std::string why)
     {
         Reason = std::move(why);
@@ -370,52 +569,99 @@ private:
         const bool more = !all.At(1).empty();
         std::string_view bytes = line;
         size_t first = 0;
+        // The row's offset where a repeat can be read from it: xxd's, or
+        // hexdump -C's eight hex digits.
+        std::optional<uint64_t> at;
         if (xxd) {
             const size_t text = line.find("  ", offset.size() + 1);
             bytes = line.substr(offset.size(),
                                 text == std::string_view::npos ? std::string_view::npos : text - offset.size());
+            offsetSeen_ = true;
+            at = ReadDigits(offset.substr(0, offset.size() - 1), 16);
         } else if (!more && offset.size() >= 7 && offset.size() <= 8 && allHex(offset)) {
-            return LineKind::None; // the offset after a dump's last byte
+            // The offset after a dump's last byte.
+            if (RepeatLine != 0 && offset.size() != 8)
+                return badAtRepeat("A repeat is read between offsets of eight hex digits");
+            return repeatTo(*ReadDigits(offset, 16)) ? LineKind::None : LineKind::Bad;
         } else if (more && offset.size() >= 4 && offset.size() <= 8 && allHex(offset)) {
             first = 1;
+            offsetSeen_ = true;
+            if (offset.size() == 8)
+                at = ReadDigits(offset, 16);
+        }
+        if (RepeatLine != 0) {
+            if (!at)
+                return badAtRepeat("A repeat is read between offsets of eight hex digits");
+            if (!repeatTo(*at))
+                return LineKind::Bad;
         }
         const Words words(bytes);
         const size_t before = Out.Size();
         WordReader reader(Out, Masks, Reason);
-        if (!words.Each(first, [&](std::string_view word) {
-                return xxd ? reader.HexPairs(word) : reader.Number(word, BareWords::Dump, false);
-            })) {
+        if (at) {
+            Row.clear();
+            RowMasks.clear();
+            Out.Row = &Row;
+            Out.RowMasks = &RowMasks;
+        }
+        const bool read = words.Each(first, [&](std::string_view word) {
+            return xxd ? reader.HexPairs(word) : reader.Number(word, BareWords::Dump, false);
+        });
+        Out.Row = Out.RowMasks = nullptr;
+        if (!read) {
             Out.Resize(before);
             return LineKind::Bad;
         }
-        return words.At(first).empty() ? LineKind::None : LineKind::Bytes;
+        if (words.At(first).empty())
+            return LineKind::None;
+        if (at) {
+            RowOffset = at;
+            rowRead_ = true;
+        }
+        return LineKind::Bytes;
     }
 };
 
 // What "Copy as source" writes, a byte a line: `.byte %00011000` with
-// nothing after it but blanks or a `;` comment.
-bool copiedSourceLine(std::string_view raw, Sink& into)
+// nothing after it but blanks or a `;` comment, read from `at` with its
+// line. The end of that line, or npos where it is any other line.
+size_t copiedSourceLine(std::string_view text, size_t at, Sink& into)
 {
-    size_t i = 0;
-    while (i < raw.size() && isSpace(raw[i]))
+    size_t i = at;
+    while (i < text.size() && isSpace(text[i]))
         ++i;
-    if (raw.size() < i + 15 || !sameWord(raw.substr(i, 7), ".byte %"))
-        return false;
-    int value = 0;
-    for (const char c : raw.substr(i + 7, 8)) {
-        if (c != '0' && c != '1')
-            return false;
-        value = value << 1 | (c - '0');
+    if (text.size() - i < 15 || !sameWord(text.substr(i, 7), ".byte %"))
+        return std::string_view::npos;
+    unsigned value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The eight digits at once: each byte 0 or 1 once '0' is taken off,
+        // and the multiply gathers them, the first the highest bit.
+        uint64_t digits;
+        std::memcpy(&digits, text.data() + i + 7, 8);
+        digits ^= 0x3030303030303030u;
+        if ((digits & ~uint64_t{0x0101010101010101u}) != 0)
+            return std::string_view::npos;
+        value = static_cast<unsigned>((digits * 0x8040201008040201u) >> 56);
+    } else {
+        for (const char c : text.substr(i + 7, 8)) {
+            if (c != '0' && c != '1')
+                return std::string_view::npos;
+            value = value << 1 | static_cast<unsigned>(c - '0');
+        }
     }
-    const std::string_view rest = raw.substr(i + 15);
-    if (!rest.empty() && !isSpace(rest.front()) && rest.front() != ';')
-        return false;
-    const std::string_view after = trim(rest);
-    if (!after.empty() && after.front() != ';')
-        return false;
+    size_t end = i + 15;
+    if (end < text.size() && text[end] != '\n') {
+        if (!isSpace(text[end]) && text[end] != ';')
+            return std::string_view::npos;
+        const size_t lineEnd = std::min(text.find('\n', end), text.size());
+        const std::string_view after = trim(text.substr(end, lineEnd - end));
+        if (!after.empty() && after.front() != ';')
+            return std::string_view::npos;
+        end = lineEnd;
+    }
     // Past the limit it is taken all the same: the reading stops there.
-    into.Push(static_cast<uint8_t>(value), 0xFF);
-    return true;
+    into.PushByte(static_cast<uint8_t>(value));
+    return end;
 }
 
 } // namespace
@@ -426,59 +672,83 @@ namespace {
 // limit (sink.Over) or the line that refuses the text.
 std::optional<ByteTextFault> readText(std::string_view text, BareWords bare, bool masks, Sink& sink)
 {
-    LineReader reader{bare, masks, sink, {}};
+    LineReader reader(bare, masks, sink);
     std::string line;
     bool inBlockComment = false;
     size_t lineNumber = 0;
+    // A UTF-8 byte-order mark before the first line.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     for (size_t at = 0; at <= text.size();) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view raw = text.substr(at, end - at);
         ++lineNumber;
-        const bool copied = !inBlockComment && !masks && copiedSourceLine(raw, sink);
-        if (!copied) {
-            // The line without its comments; most lines have none but a ';' one.
-            std::string_view plain = raw;
-            if (!inBlockComment && raw.find('/') == std::string_view::npos) {
-                plain = raw.substr(0, std::min(raw.find(';'), raw.size()));
-            } else {
-                line.clear();
-                for (size_t i = 0; i < raw.size(); ++i) {
-                    if (inBlockComment) {
-                        if (raw.compare(i, 2, "*/") == 0) {
-                            inBlockComment = false;
-                            ++i;
-                        }
-                        continue;
-                    }
-                    if (raw.compare(i, 2, "/*") == 0) {
-                        inBlockComment = true;
-                        ++i;
-                        line += ' ';
-                        continue;
-                    }
-                    if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
-                        break;
-                    line += raw[i];
-                }
-                plain = line;
-            }
-            const LineKind kind = reader.Read(plain);
+        // The form "Copy as source" writes is read with no search for the
+        // line's end first: most pasted text is only that.
+        if (const size_t copied = inBlockComment || masks ? std::string_view::npos : copiedSourceLine(text, at, sink);
+            copied != std::string_view::npos) {
+            reader.RowOffset.reset();
+            if (!reader.End())
+                return ByteTextFault{reader.FaultLine, reader.FaultText, reader.Reason};
             if (sink.Over)
                 return std::nullopt;
-            if (kind == LineKind::Bad) {
-                std::string shown(trim(raw).substr(0, 60));
-                for (char& c : shown)
-                    if (static_cast<unsigned char>(c) < 0x20)
-                        c = ' ';
-                return ByteTextFault{lineNumber, std::move(shown), reader.Reason};
-            }
+            if (copied == text.size())
+                break;
+            at = copied + 1;
+            continue;
         }
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view raw = text.substr(at, end - at);
+        // The line without its comments; most lines have none but a ';' one.
+        std::string_view plain = raw;
+        if (!inBlockComment && raw.find('/') == std::string_view::npos && raw.find('"') == std::string_view::npos) {
+            plain = raw.substr(0, std::min(raw.find(';'), raw.size()));
+        } else {
+            line.clear();
+            bool inString = false;
+            for (size_t i = 0; i < raw.size(); ++i) {
+                if (!inBlockComment && (inString || raw[i] == '"')) {
+                    // A string keeps what looks like a comment.
+                    inString = inString ? raw[i] != '"' : true;
+                    line += raw[i];
+                    continue;
+                }
+                if (inBlockComment) {
+                    if (raw.compare(i, 2, "*/") == 0) {
+                        inBlockComment = false;
+                        ++i;
+                    }
+                    continue;
+                }
+                if (raw.compare(i, 2, "/*") == 0) {
+                    inBlockComment = true;
+                    ++i;
+                    line += ' ';
+                    continue;
+                }
+                if (raw[i] == ';' || raw.compare(i, 2, "//") == 0)
+                    break;
+                line += raw[i];
+            }
+            plain = line;
+        }
+        reader.Line = lineNumber;
+        const LineKind kind = reader.Read(plain);
         if (sink.Over)
             return std::nullopt;
+        if (kind == LineKind::Bad) {
+            if (reader.FaultLine != 0)
+                return ByteTextFault{reader.FaultLine, reader.FaultText, reader.Reason};
+            std::string shown(trim(raw).substr(0, 60));
+            for (char& c : shown)
+                if (static_cast<unsigned char>(c) < 0x20)
+                    c = ' ';
+            return ByteTextFault{lineNumber, std::move(shown), reader.Reason};
+        }
         if (end == text.size())
             break;
         at = end + 1;
     }
+    if (!reader.End())
+        return ByteTextFault{reader.FaultLine, reader.FaultText, reader.Reason};
     return std::nullopt;
 }
 
@@ -497,7 +767,13 @@ MaskedByteTextRead ReadMaskedByteText(std::string_view text, BareWords bare, boo
     return {std::move(bytes), std::nullopt};
 }
 
-size_t MostBytesIn(std::string_view text) { return text.size() / 2 + text.size() % 2; }
+size_t MostBytesIn(std::string_view text)
+{
+    // A dump's repeat stands for rows the text does not hold.
+    if (text.starts_with('*') || text.find("\n*") != std::string_view::npos)
+        return SIZE_MAX;
+    return text.size() / 2 + text.size() % 2;
+}
 
 ByteTextRead ReadByteText(std::string_view text, size_t limit)
 {

@@ -41,12 +41,20 @@ struct MaskedByteTextRead {
 // - comments `;`, `//`, `/* */`; labels with a colon (`Ship:`) or, before a
 //   directive, without one (`Ship .byte $18`, dasm's way);
 // - the byte directives of dasm, ca65, acme, 64tass and xa: `.byte`, `byte`,
-//   `.byt`, `.db`, `db`, `dc.b`, `.dc.b`, `!byte`, `!by`, `!8`, with %bits
-//   (eight), $hex, 0xhex and decimal numbers up to 255; `hex`, `!hex` with
-//   hex digits; wider ones (`.word`, `dc.w`) are refused, not read as bytes;
+//   `.byt`, `.db`, `db`, `dc`, `dc.b`, `.dc.b`, `!byte`, `!by`, `!8`, `!08`,
+//   with %bits (eight; acme's `.` for 0 and `#` for 1 too), $hex, 0xhex and
+//   decimal numbers up to 255, and strings in double quotes (their bytes as
+//   written); 64tass's `.char` with numbers from -128 to 127; `hex`, `!hex`
+//   with hex digits; wider ones (`.word`, `dc.w`) are refused, not read as
+//   bytes;
 // - C arrays on one line or several: `static const unsigned char s[] = { 0x18, 0x3C };`;
 // - dumps: plain (`18 3C 7E`, `od -An -tx1`), with their offsets and text
-//   columns as xxd (`00000100: 183c 7eff  .<~.`) and `hexdump -C` write them.
+//   columns as xxd (`00000100: 183c 7eff  .<~.`) and `hexdump -C` write them,
+//   with the `*` line both write for rows that repeat the row before (it
+//   stands for every row up to the next offset); `xxd -p`'s lines of hex
+//   digits (a word of hex letters alone is a label, unless such lines come
+//   before it);
+// - a UTF-8 byte-order mark before the text.
 // With `masks`, `??` (any byte) and x in bits (either) are taken too.
 MaskedByteTextRead ReadMaskedByteText(std::string_view text, BareWords bare, bool masks);
 
@@ -65,7 +73,8 @@ struct ByteTextRead {
 // more than `limit` bytes.
 ByteTextRead ReadByteText(std::string_view text, size_t limit = SIZE_MAX);
 // The most bytes a text of this length can hold: each takes two characters
-// at least ("1 2"), but the last.
+// at least ("1 2"), but the last; no bound where a line starts with a dump's
+// repeat (`*`), which stands for rows the text does not hold.
 size_t MostBytesIn(std::string_view text);
 // How many bytes the text holds, keeping none; nothing where it is refused.
 std::optional<size_t> CountByteText(std::string_view text);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace rastelo {
@@ -63,7 +64,23 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
         {"words, not bytes", "Ship .byte $18\n  .word $F000", {}, "Line 2 is not bytes: .word $F000"},
         {"dc.w", "  dc.w 1", {}, "Line 1 is not bytes: dc.w 1"},
         {"code is not bytes", ".byte 1\n  lda #0", {}, "Line 2 is not bytes: lda #0"},
-        {"a hexdump repeat", "00000000  00 00\n*\n00000010  01 02", {}, "Line 2 is not bytes: *"},
+        {"a hexdump repeat up to the next row", "00000000  05 06\n*\n00000006  01 02", {5, 6, 5, 6, 5, 6, 1, 2}, ""},
+        {"a repeat up to the last offset", "00000000  05 06  |..|\n*\n00000004", {5, 6, 5, 6}, ""},
+        {"a repeat with no row before it", "*\n00000010  01 02", {}, "Line 1 is not bytes: *"},
+        {"a repeat after bytes without an offset", ".byte 1\n*\n00000010  01 02", {}, "Line 2 is not bytes: *"},
+        {"a repeat at the end", "00000000  00 00\n*\n", {}, "Line 2 is not bytes: *"},
+        {"a repeat followed by bytes without an offset", "00000000  00 00\n*\n.byte 1", {}, "Line 2 is not bytes: *"},
+        {"a repeat that is not whole rows", "00000000  00 00\n*\n00000005  01 02", {}, "Line 2 is not bytes: *"},
+        {"a repeat of gigabytes with no limit to stop at", "00000000  00 00\n*\nfffffffe  01 02", {}, "Line 2 is not bytes: *"},
+        {"a repeat between od's offsets", "0000000 00 00\n*\n0000020 01 02", {}, "Line 2 is not bytes: *"},
+        {"a string without its closing quote", "  dc.b \"HI", {}, "Line 1 is not bytes: dc.b \"HI"},
+        {"a signed byte past 127", "  .char 128", {}, "Line 1 is not bytes: .char 128"},
+        {"a signed byte below -128", "  .char -129", {}, "Line 1 is not bytes: .char -129"},
+        {"acme binary with another mark", "!byte %..##..x.", {}, "Line 1 is not bytes: !byte %..##..x."},
+        {"xxd -p with an odd digit", "183c7\n", {}, "Line 1 is not bytes: 183c7"},
+        {"a byte-order mark later is not skipped", ".byte 1\n\xEF\xBB\xBF.byte 2", {}, "Line 2 is not bytes: \xEF\xBB\xBF.byte 2"},
+        {"forms that read as before: DC and DB as dump bytes", "DC 3C\nDB", {0xDC, 0x3C, 0xDB}, ""},
+        {"a hex-letter word alone is a label", "Face\n.byte 1", {1}, ""},
         {"empty", "", {}, "The clipboard holds no bytes."},
     };
     for (const Case& c : cases) {
@@ -88,6 +105,21 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
     EXPECT_EQ(HexDumpText({0x18, 0x3C, 0x7E}), "18 3C 7E");
 }
 
+// A repeat of four gigabytes in a few characters: a paste's limit stops it
+// there, and counting it keeps none of its bytes.
+TEST(ByteText, ARepeatStopsAtThePastesLimit)
+{
+    const std::string_view text = "00000000  a5 a5\n*\nfffffffe  01 02\n";
+    EXPECT_EQ(MostBytesIn(text), SIZE_MAX);
+    const ByteTextRead read = ReadByteText(text, 1000);
+    EXPECT_TRUE(read.Over && !read.Bytes);
+    EXPECT_EQ(CountByteText(text), size_t{0xFFFFFFFE} + 2);
+    const ByteTextRead fits = ReadByteText("00000000  a5 a5\n*\n00000400  01 02\n", 1026);
+    ASSERT_TRUE(fits.Bytes);
+    EXPECT_EQ(fits.Bytes->size(), 1026u);
+    EXPECT_EQ(std::count(fits.Bytes->begin(), fits.Bytes->end(), 0xA5), 1024);
+}
+
 TEST(ByteText, TheMostBytesATextCanHoldBoundEveryForm)
 {
     // The densest forms: one-digit dump bytes, hex pairs, bare xxd groups.
@@ -99,44 +131,49 @@ TEST(ByteText, TheMostBytesATextCanHoldBoundEveryForm)
     EXPECT_EQ(MostBytesIn("1 2 3 4"), 4u);
 }
 
-// One line of 48 MB of dump: its 16 million bytes are read under an
-// address-space limit that leaves room for little more than the bytes,
-// which a list of the line's words would not fit.
+// One line of 48 MB of dump (or 32 MB of xxd -p): its 16 million bytes
+// are read under an address-space limit that leaves room for little more
+// than the bytes, which a list of the line's words would not fit.
 TEST(ByteText, ALongLineIsReadInPlaceWithinASmallMultipleOfItsBytes)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
 #else
     constexpr size_t count = size_t{16} << 20;
-    std::string text;
-    text.reserve(count * 3);
-    for (size_t i = 0; i < count; ++i)
-        text += "A5 ";
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        size_t vmKiB = 0;
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0)
-                vmKiB = std::stoul(line.substr(7));
-        // The bytes, twice over while their vector grows, and some slack.
-        const rlimit limit{vmKiB * 1024 + 3 * count + (size_t{16} << 20), vmKiB * 1024 + 3 * count + (size_t{16} << 20)};
-        if (vmKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(3);
-        try {
-            const ByteTextRead read = ReadByteText(text);
-            ::_exit(read.Bytes && read.Bytes->size() == count && read.Bytes->back() == 0xA5 ? 0 : 1);
-        } catch (const std::bad_alloc&) {
-            ::_exit(2);
+    // A dump's bytes apart, and xxd -p's digits on one line.
+    for (const std::string_view unit : {"A5 ", "a5"}) {
+        SCOPED_TRACE(std::string(unit));
+        std::string text;
+        text.reserve(count * unit.size());
+        for (size_t i = 0; i < count; ++i)
+            text += unit;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            size_t vmKiB = 0;
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmSize:", 0) == 0)
+                    vmKiB = std::stoul(line.substr(7));
+            // The bytes, twice over while their vector grows, and some slack.
+            const rlim_t most = vmKiB * 1024 + 3 * count + (size_t{16} << 20);
+            const rlimit limit{most, most};
+            if (vmKiB == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(3);
+            try {
+                const ByteTextRead read = ReadByteText(text);
+                ::_exit(read.Bytes && read.Bytes->size() == count && read.Bytes->back() == 0xA5 ? 0 : 1);
+            } catch (const std::bad_alloc&) {
+                ::_exit(2);
+            }
         }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the limit could not be set";
+        EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of the memory its bytes leave";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 3) << "the limit could not be set";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of the memory its bytes leave";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 #endif
 }
 

@@ -83,6 +83,9 @@ TEST(FindPattern, ReadsSourceAndDumpsAsPasteDoes)
              "00000100: 183c 7eff dbdb ffff  .<~.....",
              "00000100  18 3c 7e ff  |.<~.|",
              "db $A9\n  dc.b 24, 60",
+             "\xEF\xBB\xBF    dc $18, 60\nMsg dc.b \"A;B\"\n",
+             "!08 %..##....\n  .char -1, 36\n",
+             "00000000  11 22  |.\"|\n*\n00000006  01 02  |..|\n00000008\n",
          }) {
         const ByteTextRead pasted = ReadByteText(text);
         ASSERT_TRUE(pasted.Bytes) << text << ": " << pasted.Error;

@@ -4,7 +4,7 @@
 # only where something is missing, with sudo only when not root.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev fonts-dejavu-core imagemagick desktop-file-utils dpkg-dev dasm cc65 stella xvfb xdotool)
+packages=(g++ cmake ninja-build qt6-base-dev zlib1g-dev libgtest-dev libbenchmark-dev fonts-dejavu-core imagemagick desktop-file-utils dpkg-dev dasm cc65 acme 64tass xxd bsdextrautils stella xvfb xdotool)
 packages+=("$@")
 
 missing=()
