@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#ifndef _WIN32
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace rastelo {
 
@@ -20,6 +22,11 @@ namespace {
 // write, and a file already there must let us read and write it.
 bool Writable(const QString& file)
 {
+#ifdef _WIN32
+    // The settings live in the user's part of the registry, always there.
+    Q_UNUSED(file);
+    return true;
+#else
     const QByteArray name = QFile::encodeName(file);
     struct stat st {};
     if (::stat(name.constData(), &st) == 0)
@@ -34,6 +41,7 @@ bool Writable(const QString& file)
         if (errno != ENOENT || folder == QDir::rootPath())
             return false;
     }
+#endif
 }
 
 } // namespace
