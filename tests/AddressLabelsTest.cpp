@@ -1090,7 +1090,7 @@ TEST_F(LabelCommands, AListingWrittenAnewAloneMovesTheLabels)
 // speak of the new name: a label file chosen goes with the bytes, one found
 // beside the new name is loaded where none was chosen, and labels found
 // beside the old name stay and are remembered for the new one where the new
-// name has none beside it.
+// name has none beside it. The map goes with the bytes as well.
 TEST_F(LabelsInWindow, AfterSaveAsTheLabelCommandsUseTheNewName)
 {
     namespace fs = std::filesystem;
@@ -1132,6 +1132,10 @@ TEST_F(LabelsInWindow, AfterSaveAsTheLabelCommandsUseTheNewName)
         ASSERT_TRUE(Form->Addresses().Marks());
         EXPECT_EQ(Form->Addresses().Marks()->Count(), c.count);
         EXPECT_EQ(key(c.copy).toStdString(), c.remembered);
+        // The map the reset vector set is the new name's too.
+        ASSERT_TRUE(Form->View.Map.has_value());
+        EXPECT_TRUE(MapChosen(c.copy));
+        EXPECT_EQ(StoredMap(c.copy), Form->View.Map);
         // Load labels starts in the new name's folder, and remembers the
         // choice for the new name.
         Dialogs.OpenFolders.clear();
