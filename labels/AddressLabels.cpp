@@ -62,11 +62,11 @@ std::optional<std::string> listingBeside(const std::string& path)
 
 // The labels of the file at `path`, placed by the listing beside it where
 // the assembler wrote one. Throws FileError.
-Labels readLabels(const std::string& path, int64_t fileSize)
+Labels readLabels(const std::string& path, const std::optional<std::string>& listingPath, int64_t fileSize)
 {
     const FileBytes bytes = ReadWholeFile(path);
     Labels labels = Labels::Read({reinterpret_cast<const char*>(bytes.Data.get()), static_cast<size_t>(bytes.Size)});
-    if (const auto listingPath = listingBeside(path)) {
+    if (listingPath) {
         try {
             const FileBytes listing = ReadWholeFile(*listingPath);
             labels.Pin(ListedPlaces({reinterpret_cast<const char*>(listing.Data.get()), static_cast<size_t>(listing.Size)},
@@ -111,15 +111,27 @@ AddressLabels::AddressLabels(FileSession& session)
     for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
         connect(&session_, notice, this, [this](const std::string& path) { FileLoaded(path); });
     connect(&session_, &FileSession::FileClosed, this, [this] { FileClosed(); });
+    connect(&session_, &FileSession::Renamed, this, [this](const std::string& path) { FileRenamed(path); });
     client_->installEventFilter(this);
-    settle_.setSingleShot(true);
-    settle_.setInterval(150);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
-    connect(&settle_, &QTimer::timeout, this, [this] {
-        if (!labelsPath_.empty() && OtherContent(labelsStamp_, StampOf(labelsPath_)))
-            window_.Guard([this] { loadLabels(labelsPath_, true); });
-    });
+    for (FileWatch* watch : {&labelsWatch_, &listingWatch_})
+        watch->Changed = [this] {
+            if (!labelsPath_.empty())
+                window_.Guard([this] { loadLabels(labelsPath_, true); });
+        };
+}
+
+std::string AddressLabels::labelFileFor(const std::string& path)
+{
+    const std::string chosen = QSettings().value(FileSettingsKey("labels", path)).toString().toStdString();
+    if (!chosen.empty() && FileExists(chosen))
+        return chosen;
+    const QFileInfo file(QtPath(path));
+    for (const char* extension : {".sym", ".lbl", ".labels"}) {
+        const QString beside = file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1String(extension);
+        if (QFileInfo::exists(beside))
+            return NativePath(beside);
+    }
+    return {};
 }
 
 void AddressLabels::FileLoaded(const std::string& path)
@@ -137,21 +149,38 @@ void AddressLabels::FileLoaded(const std::string& path)
     }
     labels_ = {};
     labelsPath_.clear();
-    // A label file chosen for this file before, else one beside it.
-    std::string chosen = QSettings().value(FileSettingsKey("labels", path)).toString().toStdString();
-    if (chosen.empty() || !FileExists(chosen)) {
-        chosen.clear();
-        const QFileInfo file(QtPath(path));
-        for (const char* extension : {".sym", ".lbl", ".labels"}) {
-            const QString beside = file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1String(extension);
-            if (QFileInfo::exists(beside)) {
-                chosen = NativePath(beside);
-                break;
-            }
-        }
+    labelsWatch_.Stop();
+    listingWatch_.Stop();
+    if (const std::string found = labelFileFor(path); !found.empty())
+        loadLabels(found, true);
+}
+
+void AddressLabels::FileRenamed(const std::string& path)
+{
+    if (filePath_.empty() || path == filePath_)
+        return;
+    const std::string old = filePath_;
+    filePath_ = path;
+    // The bytes are the same under the new name: the map chosen for them
+    // goes with them, as does a label file chosen for them.
+    if (MapChosen(old))
+        StoreMap(path, session_.View.Map);
+    const QString key = FileSettingsKey("labels", path);
+    const std::string chosen = QSettings().value(FileSettingsKey("labels", old)).toString().toStdString();
+    if (!labelsPath_.empty() && chosen == labelsPath_) {
+        QSettings().setValue(key, QString::fromStdString(labelsPath_));
+        return;
     }
-    if (!chosen.empty())
-        loadLabels(chosen, true);
+    // Labels found beside the old name give way to those the new name has,
+    // as opening it would load them; where it has none, the labels shown
+    // stay and are remembered for it.
+    const std::string found = labelFileFor(path);
+    if (!found.empty()) {
+        if (found != labelsPath_)
+            loadLabels(found, true);
+    } else if (!labelsPath_.empty()) {
+        QSettings().setValue(key, QString::fromStdString(labelsPath_));
+    }
 }
 
 bool AddressLabels::eventFilter(QObject* watched, QEvent* event)
@@ -182,10 +211,8 @@ void AddressLabels::FileClosed()
     labels_ = {};
     labelsPath_.clear();
     window_.OverviewPane().SetLabelMarks(nullptr);
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
+    labelsWatch_.Stop();
+    listingWatch_.Stop();
     session_.View.Map.reset();
     session_.View.MinMarginWidth = 0;
 }
@@ -219,23 +246,24 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
     // Everything read decides, the listing read with the labels too: a small
     // symbol file beside a listing of 60 MB is a long read.
     const auto listing = listingBeside(path);
-    if (stamp.Size + (listing ? StampOf(*listing).Size : 0) > LargeLabelFileBytes) {
+    const ReadFrom from{path, stamp, listing, listing ? StampOf(*listing) : FileStamp{}};
+    if (stamp.Size + (listing ? from.ListingStamp.Size : 0) > LargeLabelFileBytes) {
         // Read and sorted on a worker; the window goes on meanwhile.
         window_.StatusBarLine().SetProgress(this, QStringLiteral("Reading labels..."));
         auto* done = new QFutureWatcher<std::optional<Labels>>(this);
-        connect(done, &QFutureWatcher<std::optional<Labels>>::finished, this, [this, done, path, stamp, reading] {
+        connect(done, &QFutureWatcher<std::optional<Labels>>::finished, this, [this, done, from, reading] {
             done->deleteLater();
             std::optional<Labels> labels = done->result();
             if (reading == reading_)
                 window_.StatusBarLine().SetProgress(this, QString());
             if (reading != reading_ || !labels)
                 return;
-            window_.Guard([&] { takeLabels(std::move(*labels), path, stamp); });
+            window_.Guard([&] { takeLabels(std::move(*labels), from); });
         });
         const int64_t fileSize = session_.Doc.BufferSize;
-        done->setFuture(QtConcurrent::run([path, fileSize]() -> std::optional<Labels> {
+        done->setFuture(QtConcurrent::run([path, listing, fileSize]() -> std::optional<Labels> {
             try {
-                return readLabels(path, fileSize);
+                return readLabels(path, listing, fileSize);
             } catch (const FileError&) {
                 return std::nullopt;
             }
@@ -246,22 +274,21 @@ void AddressLabels::loadLabels(const std::string& path, bool quiet)
     window_.StatusBarLine().SetProgress(this, QString());
     Labels labels;
     try {
-        labels = readLabels(path, session_.Doc.BufferSize);
+        labels = readLabels(path, listing, session_.Doc.BufferSize);
     } catch (const FileError&) {
         if (quiet)
             return;
         throw;
     }
-    takeLabels(std::move(labels), path, stamp);
+    takeLabels(std::move(labels), from);
 }
 
-void AddressLabels::takeLabels(Labels labels, const std::string& path, const FileStamp& stamp)
+void AddressLabels::takeLabels(Labels labels, const ReadFrom& from)
 {
     // A rebuild that moves the labels moves the bytes the view was on.
-    const std::optional<LabelAtTop> before = path == labelsPath_ ? labelAtTop() : std::nullopt;
+    const std::optional<LabelAtTop> before = from.Path == labelsPath_ ? labelAtTop() : std::nullopt;
     labels_ = std::move(labels);
-    labelsPath_ = path;
-    labelsStamp_ = stamp;
+    labelsPath_ = from.Path;
     placeLabels();
     // A file with no map chosen takes the one its reset vector gives, so
     // that labels land where the processor sees them.
@@ -283,13 +310,12 @@ void AddressLabels::takeLabels(Labels labels, const std::string& path, const Fil
         }
     }
     const QString followed = followLabel(before);
-    // Followed like the file itself: the assembler writes both.
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
-    watcher_.addPath(QtPath(path));
-    watcher_.addPath(QFileInfo(QtPath(path)).absolutePath());
+    // Whatever changed since the stamps were taken is reported at once.
+    labelsWatch_.Follow(from.Path, from.Stamp);
+    if (from.Listing)
+        listingWatch_.Follow(*from.Listing, from.ListingStamp);
+    else
+        listingWatch_.Stop();
     window_.StatusBarLine().SetNote(chose + QString::fromStdString(LabelsLoadedText(labels_)) + followed);
     if (window_.GridShown())
         window_.RepaintDirect();

@@ -6,9 +6,7 @@
 #include "FileWatch.h"
 #include "Labels.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -30,6 +28,8 @@ public:
     // After a load or reload: the file's remembered map and its labels.
     void FileLoaded(const std::string& path);
     void FileClosed();
+    // Save as: the file goes on under `path`, its labels with it.
+    void FileRenamed(const std::string& path);
 
     // View, "Address map...".
     void ChooseMap();
@@ -56,9 +56,19 @@ protected:
 
 private:
     void applyMap(std::optional<AddressMap> map);
+    // The label file opening `path` loads: the one chosen for it, else one
+    // beside it; empty for none.
+    static std::string labelFileFor(const std::string& path);
     void loadLabels(const std::string& path, bool quiet);
-    // The labels read from `path`, as they stood at `stamp`.
-    void takeLabels(Labels labels, const std::string& path, const FileStamp& stamp);
+    // The labels read from `path` and the listing beside it, as they stood
+    // at their stamps.
+    struct ReadFrom {
+        std::string Path;
+        FileStamp Stamp;
+        std::optional<std::string> Listing;
+        FileStamp ListingStamp;
+    };
+    void takeLabels(Labels labels, const ReadFrom& from);
     void placeLabels();
     int32_t placeToShow(uint32_t label) const;
     // The label at or before the selected column's top row, in that row's
@@ -80,16 +90,14 @@ private:
     std::string filePath_;
     Labels labels_;
     std::string labelsPath_;
-    // The label file as last read: the folder's watch also reports the
-    // binary's own saves, and the labels are read again only when their
-    // file changed.
-    FileStamp labelsStamp_;
     // A large label file is read on a worker; a read still going when
     // another starts, or the file closes, is dropped.
     uint64_t reading_ = 0;
-    QFileSystemWatcher watcher_;
-    // An assembler writes the label file in pieces: it is read once quiet.
-    QTimer settle_;
+    // The label file and the listing read with it, followed like the file
+    // itself (the assembler writes them all): each is read again once it
+    // changed and settled, whatever links and renames bring it.
+    FileWatch labelsWatch_;
+    FileWatch listingWatch_;
 };
 
 // Where the map and the label file are remembered for a file.

@@ -4,6 +4,7 @@
 // program's bytes and symbol list as dasm writes them.
 #include "AddressLabels.h"
 #include "Overview.h"
+#include "QtPath.h"
 #include "RowSelection.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
@@ -1015,6 +1016,136 @@ TEST_F(LabelCommands, AfterARebuildTheViewFollowsTheLabelAtItsTopRow)
             }
             Form.reset();
         }
+}
+
+} // namespace
+} // namespace rastelo::test
+
+namespace rastelo::test {
+namespace {
+
+// The label file is followed as the binary is: through a symbolic link to
+// the build's folder, where the assembler renames each new file into place,
+// also after it removed the old one first, and also while the old file
+// lives on under another name.
+TEST_F(LabelsInWindow, ALabelFileBehindALinkIsFollowedThroughRenamesIntoPlace)
+{
+    namespace fs = std::filesystem;
+    MakeCartridge();
+    fs::create_directory(Dir.Path() / "out");
+    const std::string built = Dir.File("out/game.sym");
+    fs::rename(Sym, built);
+    fs::create_symlink(built, Sym);
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->Addresses().Marks());
+    ASSERT_EQ(Form->Addresses().Marks()->Count(), 2u);
+    const auto renameIntoPlace = [&](const std::string& text) {
+        WriteText(built + ".new", text);
+        fs::rename(built + ".new", built);
+    };
+    auto count = [&] { return Form->Addresses().Marks() ? Form->Addresses().Marks()->Count() : 0u; };
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fs::create_hard_link(built, Dir.File("out/game.sym.old"));
+    renameIntoPlace("A = $0001\nB = $0002\nC = $0003\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() == 3; }, 5000)) << "the old file kept under another name";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    fs::remove(built);
+    QTest::qWait(400); // the settle time passes while the file is gone
+    EXPECT_EQ(count(), 3u) << "a removed label file leaves the labels as they were";
+    renameIntoPlace("Only = $0003\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() == 1; }, 5000)) << "removed, then renamed into place";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    renameIntoPlace("A = $0001\nB = $0002\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() == 2; }, 5000)) << "and the next build";
+    EXPECT_EQ(Form->Addresses().LabelsPath(), Sym);
+}
+
+// The listing places the labels: a build that writes it alone anew moves
+// them all the same.
+TEST_F(LabelCommands, AListingWrittenAnewAloneMovesTheLabels)
+{
+    Assemble("next", MovingBanksSource(4), true);
+    if (!Ready())
+        return;
+    Assemble("game", MovingBanksSource(0), true);
+    if (!Ready())
+        return;
+    Start({"rastelo", Bin});
+    ASSERT_TRUE(Form->Addresses().Marks());
+    const int32_t was = PlaceOf("Gfx1", 1);
+    ASSERT_GE(was, 4096);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Written over in place, the symbol file left as it was.
+    WriteText(Dir.File("game.lst"), [&] {
+        std::ifstream in(Dir.File("next.lst"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PlaceOf("Gfx1", 1) == was + 4; }, 5000)) << PlaceOf("Gfx1", 1);
+}
+
+// Saved under another name in another folder, the file's label commands
+// speak of the new name: a label file chosen goes with the bytes, one found
+// beside the new name is loaded where none was chosen, and labels found
+// beside the old name stay and are remembered for the new one where the new
+// name has none beside it. The map goes with the bytes as well.
+TEST_F(LabelsInWindow, AfterSaveAsTheLabelCommandsUseTheNewName)
+{
+    namespace fs = std::filesystem;
+    const auto key = [](const std::string& path) { return QSettings().value(FileSettingsKey("labels", path)).toString(); };
+    MakeCartridge();
+    fs::create_directory(Dir.Path() / "copies");
+    const std::string chosen = Dir.File("chosen.labels");
+    WriteText(chosen, "A = $0001\nB = $0002\nC = $0003\n");
+    WriteText(Dir.File("copies/found.sym"), "Only = $0003\n");
+    struct Case {
+        const char* what;
+        bool choose;
+        std::string copy;
+        std::string labels; // in use after the save
+        size_t count;
+        std::string remembered; // for the new name
+    };
+    const std::vector<Case> cases = {
+        {"a label file chosen", true, Dir.File("copies/found.bin"), chosen, 3, chosen},
+        {"beside the old name, one beside the new", false, Dir.File("copies/found.bin"), Dir.File("copies/found.sym"),
+         1, ""},
+        {"beside the old name, none beside the new", false, Dir.File("copies/alone.bin"), Sym, 2, Sym},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSettings().clear();
+        fs::remove(c.copy);
+        Start({"rastelo", Bin});
+        ASSERT_TRUE(Form->Addresses().Marks());
+        if (c.choose) {
+            Dialogs.OpenNames = {chosen};
+            Form->Loadlabels1->trigger();
+            ASSERT_EQ(Form->Addresses().LabelsPath(), chosen);
+        }
+        Dialogs.SaveNames = {c.copy};
+        Form->Saveas1->trigger();
+        ASSERT_EQ(ReadBytes(c.copy), ReadBytes(Bin));
+        EXPECT_EQ(Form->Addresses().LabelsPath(), c.labels);
+        ASSERT_TRUE(Form->Addresses().Marks());
+        EXPECT_EQ(Form->Addresses().Marks()->Count(), c.count);
+        EXPECT_EQ(key(c.copy).toStdString(), c.remembered);
+        // The map the reset vector set is the new name's too.
+        ASSERT_TRUE(Form->View.Map.has_value());
+        EXPECT_TRUE(MapChosen(c.copy));
+        EXPECT_EQ(StoredMap(c.copy), Form->View.Map);
+        // Load labels starts in the new name's folder, and remembers the
+        // choice for the new name.
+        Dialogs.OpenFolders.clear();
+        Dialogs.OpenNames = {chosen};
+        Form->Loadlabels1->trigger();
+        ASSERT_EQ(Dialogs.OpenFolders.size(), 1u);
+        EXPECT_EQ(Dialogs.OpenFolders[0], Dir.File("copies/"));
+        EXPECT_EQ(key(c.copy).toStdString(), chosen);
+        Form.reset();
+    }
 }
 
 } // namespace

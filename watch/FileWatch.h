@@ -13,13 +13,15 @@
 
 namespace rastelo {
 
-// Follows the loaded file on disk and reports when another program has
-// changed it: written it, or written a new file and renamed it into place.
-// A file opened through symbolic links is followed where they lead, and the
+// Follows one file on disk, the loaded file or one of its label files, and
+// reports when another program has changed it: written it, or written a new
+// file and renamed it into place, also after removing the old one first.
+// A file named through symbolic links is followed where they lead, and the
 // watch moves to whatever file is there now whenever that changes.
 // The program's own saves are taken as known and not reported. Reports wait
 // until the file has been still for a moment, so a file being written in
-// several steps is reported once, whole.
+// several steps is reported once, whole. Each followed file has a watch of
+// its own, and its own report.
 class FileWatch : public QObject {
     Q_OBJECT
 public:
