@@ -4,7 +4,6 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "Geometry.h"
-#include "ReversedBits.h"
 
 #include <QSaveFile>
 #include <QFile>
@@ -126,18 +125,18 @@ void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlag
     if (control)
         control->Total = std::max(rows, 1);
     const uint32_t white = 0xFFFFFF, black = 0x000000;
-    MonoPngEncoder png(8 * view.ByteWidth, std::max(rows, 1), flags.Invert ? black : white,
+    MonoPngEncoder png(PixelFormat::CellsWide(view.ByteWidth), std::max(rows, 1), flags.Invert ? black : white,
                        flags.Invert ? white : black, sink);
     // Each drawn column walks the file from its top row, round its ends.
     struct Walk {
         int64_t Offset;
-        bool Flip;
+        int32_t Column;
     };
+    const PixelFormat format = PixelFormatOf(flags);
     std::vector<Walk> walks;
     for (int32_t s = 0; s < view.ByteWidth; ++s) {
         const int32_t c = DataColumn(s, view.ByteWidth, flags.Mirror);
-        const bool flip = CellMask(c, 0, flags.Mirror, flags.Playfield) == 0x01;
-        walks.push_back({doc.BufferSize ? ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, 0) : 0, flip});
+        walks.push_back({doc.BufferSize ? ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, 0) : 0, c});
     }
     const int64_t step = flags.Descend ? -1 : 1;
     std::vector<uint8_t> row(static_cast<size_t>(view.ByteWidth), 0);
@@ -149,7 +148,7 @@ void EncodeBitsPng(const Document& doc, const ViewSettings& view, const ViewFlag
         for (size_t s = 0; s < walks.size() && doc.BufferSize != 0; ++s) {
             Walk& walk = walks[s];
             const uint8_t byte = doc.Buffer[static_cast<size_t>(walk.Offset)];
-            row[s] = walk.Flip ? ReversedBits[byte] : byte;
+            row[s] = format.LeftmostFirst(byte, walk.Column);
             walk.Offset += step;
             if (walk.Offset == doc.BufferSize)
                 walk.Offset = 0;

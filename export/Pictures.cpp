@@ -15,7 +15,7 @@ namespace rastelo {
 
 int ShownWidth(const ViewSettings& view, int32_t marginWidth)
 {
-    return ShownMarginWidth(view, marginWidth) + view.ByteWidth * 8 * (view.CellWidth + 1) + 1;
+    return ShownMarginWidth(view, marginWidth) + PixelFormat::CellsWide(view.ByteWidth) * (view.CellWidth + 1) + 1;
 }
 
 QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFlags& flags,

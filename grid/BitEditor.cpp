@@ -24,7 +24,7 @@ std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSetti
     // A column shown as colours is a table of colours, not of bits.
     if (drag.LockedColumns & (1u << c))
         return std::nullopt;
-    const uint8_t mask = CellMask(c, hit->BitCell, flags.Mirror, flags.Playfield);
+    const uint8_t mask = PixelFormatOf(flags).Mask(c, hit->BitCell);
     const int32_t offset = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row);
     uint8_t& byte = doc.Buffer[static_cast<size_t>(offset)];
 
@@ -71,7 +71,8 @@ std::vector<BitEdit> EditLineTo(DragState& drag, Document& doc, const ViewSettin
             error += dx;
             row += sy;
         }
-        const Rect rect = geometry.Cell(cell / 8, cell % 8, row);
+        const PixelFormat::Place place = PixelFormat::PlaceOfCell(cell);
+        const Rect rect = geometry.Cell(place.ScreenPosition, place.Cell, row);
         if (const auto edit = EditBitAt(drag, doc, view, flags, clientHeight, (rect.Left + rect.Right) / 2,
                                         (rect.Top + rect.Bottom) / 2))
             edits.push_back(*edit);

@@ -42,13 +42,12 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
     for (int32_t c = 0; c < MaxColumns; ++c)
         working[static_cast<size_t>(c)] = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, 0);
 
-    // The masks of the eight cells of every drawn column, left to right.
-    std::array<std::array<uint8_t, 8>, MaxColumns> masks{};
-    for (int32_t s = 0; s < view.ByteWidth; ++s) {
-        const int32_t c = DataColumn(s, view.ByteWidth, flags.Mirror);
-        for (int32_t j = 0; j < 8; ++j)
-            masks[static_cast<size_t>(s)][static_cast<size_t>(j)] = CellMask(c, j, flags.Mirror, flags.Playfield);
-    }
+    // The masks of every drawn column's cells, left to right.
+    const PixelFormat format = PixelFormatOf(flags);
+    constexpr int32_t cells = PixelFormat::CellsAByte;
+    std::array<PixelFormat::Cells, MaxColumns> masks{};
+    for (int32_t s = 0; s < view.ByteWidth; ++s)
+        masks[static_cast<size_t>(s)] = format.Masks(DataColumn(s, view.ByteWidth, flags.Mirror));
 
     // With banks in the address map, the line where one ends and the next
     // begins shows.
@@ -76,7 +75,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             if (!inColour) {
                 const Colour on = selected ? (flags.Invert ? clSelectedLight : clSelectedDark) : setColour;
                 const Colour off = selected ? (flags.Invert ? clSelectedDark : clSelectedLight) : clearColour;
-                for (int32_t j = 0; j < 8; ++j) {
+                for (int32_t j = 0; j < cells; ++j) {
                     canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? on : off);
                     canvas.FillRect(geometry.Cell(s, j, r));
                 }
@@ -85,7 +84,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 // whatever Invert says of bits.
                 const Colour colour = ConsoleColour(colouring->Standard, byte);
                 canvas.SetBrush(selected ? Blend(colour, clSelectedDark) : colour);
-                for (int32_t j = 0; j < 8; ++j)
+                for (int32_t j = 0; j < cells; ++j)
                     canvas.FillRect(geometry.Cell(s, j, r));
             } else {
                 // Set bits in the set colour, clear bits in the clear one;
@@ -99,7 +98,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                     on = Blend(on, flags.Invert ? clSelectedLight : clSelectedDark);
                     off = Blend(off, flags.Invert ? clSelectedDark : clSelectedLight);
                 }
-                for (int32_t j = 0; j < 8; ++j) {
+                for (int32_t j = 0; j < cells; ++j) {
                     canvas.SetBrush((byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? on : off);
                     canvas.FillRect(geometry.Cell(s, j, r));
                 }
@@ -108,11 +107,11 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 // The frame keeps inside the cells: the grid lines between
                 // them are painted by nothing else, and a frame drawn over
                 // them would stay there once the hit scrolls away.
-                const Rect first = geometry.Cell(s, 0, r), last = geometry.Cell(s, 7, r);
+                const Rect first = geometry.Cell(s, 0, r), last = geometry.Cell(s, cells - 1, r);
                 const int32_t insets = inColour ? 2 : 1;
                 for (int32_t inset = 0; inset < insets; ++inset) {
                     canvas.SetBrush(inset == 0 ? clHit : Companion(clHit));
-                    for (int32_t j = 0; j < 8; ++j) {
+                    for (int32_t j = 0; j < cells; ++j) {
                         const Rect cell = geometry.Cell(s, j, r);
                         canvas.FillRect({cell.Left, cell.Top + inset, cell.Right, cell.Top + inset + 1});
                         canvas.FillRect({cell.Left, cell.Bottom - inset - 1, cell.Right, cell.Bottom - inset});
@@ -128,7 +127,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             const bool wraps = flags.Descend ? working[c] == 0 : working[c] == doc.BufferSize - 1;
             const bool banks = bankSize != 0 && (flags.Descend ? working[c] : working[c] + 1) % bankSize == 0;
             const Colour line = wraps ? clWrap : banks ? clBank : state.Colours.BtnFace;
-            const int32_t left = geometry.Cell(s, 0, r).Left, right = geometry.Cell(s, 7, r).Right;
+            const int32_t left = geometry.Cell(s, 0, r).Left, right = geometry.Cell(s, cells - 1, r).Right;
             canvas.SetBrush(line);
             canvas.FillRect({left, (r + 1) * view.RowHeight, right, (r + 1) * view.RowHeight + 1});
             if (inColour && (wraps || banks)) {

@@ -132,16 +132,21 @@ void OverviewModel::drawRow(std::span<const uint8_t> bytes, int32_t row)
     const auto count = static_cast<size_t>(std::min<int64_t>(bytesPerRow_, size_ - first));
     uint8_t* pixels = levels_.data() + static_cast<size_t>(row % StripRows) * static_cast<size_t>(Width())
                     + static_cast<size_t>(row / StripRows * (StripWidth + Gap));
+    // The overview draws every byte plain, bit 7 leftmost.
+    constexpr PixelFormat plain{};
     if (bytesPerRow_ == 1) {
-        const uint8_t byte = bytes[static_cast<size_t>(first)];
-        for (int bit = 0; bit < 8; ++bit)
-            pixels[bit] = (byte & (0x80 >> bit)) ? 0 : 0xFF;
+        const PixelFormat::Cells cells = plain.CellsOf(bytes[static_cast<size_t>(first)], 0);
+        for (int32_t cell = 0; cell < PixelFormat::CellsAByte; ++cell)
+            pixels[cell] = cells[static_cast<size_t>(cell)] ? 0 : 0xFF;
         return;
     }
+    // The counts are of bits, bit 7 first: with one bit a cell, the plain
+    // cells' order.
+    static_assert(PixelFormat::BitsACell == 1 && plain.Mask(0, 0) == 0x80);
     uint32_t counts[8];
     countBits(bytes.data() + first, count, counts);
-    for (int bit = 0; bit < 8; ++bit)
-        pixels[bit] = static_cast<uint8_t>(255 - counts[bit] * 255 / count);
+    for (int32_t cell = 0; cell < PixelFormat::CellsAByte; ++cell)
+        pixels[cell] = static_cast<uint8_t>(255 - counts[cell] * 255 / count);
 }
 
 OverviewModel::Place OverviewModel::PlaceOf(int32_t offset) const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PixelFormat.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,7 +19,7 @@ class OverviewModel {
 public:
     static constexpr int32_t StripRows = 512;
     static constexpr int32_t MaxStrips = 64;
-    static constexpr int32_t StripWidth = 8;
+    static constexpr int32_t StripWidth = PixelFormat::CellsWide(1); // a byte's cells, bit 7 leftmost
     static constexpr int32_t Gap = 3;
 
     // Lays out and draws the whole file in at most `maxStrips` strips.

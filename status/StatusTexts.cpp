@@ -18,7 +18,7 @@ std::optional<std::string> PointerText(const Document& doc, const ViewSettings& 
     if (!hit)
         return std::nullopt;
     const int32_t c = DataColumn(hit->ScreenPosition, view.ByteWidth, flags.Mirror);
-    const uint8_t mask = CellMask(c, hit->BitCell, flags.Mirror, flags.Playfield);
+    const uint8_t mask = PixelFormatOf(flags).Mask(c, hit->BitCell);
     const int32_t offset = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row);
     const uint8_t byte = doc.Buffer[static_cast<size_t>(offset)];
     static constexpr char hex[] = "0123456789ABCDEF";

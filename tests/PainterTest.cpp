@@ -75,6 +75,44 @@ TEST(Painter, PlayfieldOrderForEveryColumn)
     }
 }
 
+// The painter shows each mask of the pixel format in its cell and in no
+// other: data column c's row j holds the mask of its cell j.
+TEST(Painter, PaintsEveryCellWhereThePixelFormatPutsItsBit)
+{
+    ViewSettings view;
+    view.ByteWidth = MaxColumns;
+    for (int32_t c = 0; c < MaxColumns; ++c)
+        view.ColumnOffsets[static_cast<size_t>(c)] = c * PixelFormat::CellsAByte;
+    for (const ViewFlags flags : {ViewFlags{}, ViewFlags{.Mirror = true}, ViewFlags{.Playfield = true},
+                                  ViewFlags{.Mirror = true, .Playfield = true}}) {
+        const PixelFormat format = PixelFormatOf(flags);
+        std::vector<uint8_t> bytes;
+        for (int32_t c = 0; c < MaxColumns; ++c)
+            for (int32_t j = 0; j < PixelFormat::CellsAByte; ++j)
+                bytes.push_back(format.Mask(c, j));
+        const auto picture = Paint(DocumentOf(bytes), view, flags, 1200);
+        for (int32_t c = 0; c < MaxColumns; ++c) {
+            const int32_t s = DataColumn(c, MaxColumns, flags.Mirror);
+            for (int32_t row = 0; row < PixelFormat::CellsAByte; ++row) {
+                int32_t setCell = -1;
+                uint8_t shown = 0;
+                for (int32_t j = 0; j < PixelFormat::CellsAByte; ++j) {
+                    const Colour colour = picture.Cell(s, j, row);
+                    ASSERT_TRUE(colour == Black || colour == White);
+                    if (colour == Black) {
+                        EXPECT_EQ(setCell, -1) << "one cell a bit";
+                        setCell = j;
+                        shown = format.Mask(c, j);
+                    }
+                }
+                EXPECT_EQ(setCell, row) << "mirror " << flags.Mirror << " playfield " << flags.Playfield
+                                        << " column " << c;
+                EXPECT_EQ(format.CellOfMask(c, shown), row);
+            }
+        }
+    }
+}
+
 TEST(Painter, PlayfieldWithOneColumn)
 {
     const Document doc = DocumentOf({0x01});

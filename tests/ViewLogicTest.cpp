@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace rastelo {
 namespace {
 
@@ -60,6 +62,70 @@ TEST(BitOrder, MaskOfEveryCell)
             all = static_cast<uint8_t>(all | CellMask(c.column, j, c.mirror, c.playfield));
         EXPECT_EQ(all, 0xFF) << "eight cells show eight different bits";
     }
+}
+
+// Known bit orders: columns 1 and 4 keep bit 7 leftmost in Playfield mode,
+// the others show bit 0 there; Mirror flips every column.
+TEST(PixelFormat, EveryColumnsCellsRoundTripThroughTheirMasks)
+{
+    struct Case {
+        bool mirror, playfield;
+        std::array<bool, MaxColumns> lowBitLeft;
+    };
+    const std::array<uint8_t, 8> highFirst{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    const std::array<uint8_t, 8> lowFirst{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+    // 0xC1 is 1100 0001: its cells read back to front are 1000 0011.
+    const PixelFormat::Cells c1HighFirst{1, 1, 0, 0, 0, 0, 0, 1};
+    const PixelFormat::Cells c1LowFirst{1, 0, 0, 0, 0, 0, 1, 1};
+    for (const Case c : {Case{false, false, {false, false, false, false, false, false}},
+                         Case{true, false, {true, true, true, true, true, true}},
+                         Case{false, true, {true, false, true, true, false, true}},
+                         Case{true, true, {false, true, false, false, true, false}}}) {
+        const PixelFormat format{c.mirror, c.playfield};
+        for (int32_t column = 0; column < MaxColumns; ++column) {
+            const bool low = c.lowBitLeft[static_cast<size_t>(column)];
+            const auto where = ::testing::Message() << "mirror " << c.mirror << " playfield " << c.playfield
+                                                    << " column " << column;
+            EXPECT_EQ(format.LowBitLeft(column), low) << where;
+            const std::array<uint8_t, 8>& masks = low ? lowFirst : highFirst;
+            for (int32_t cell = 0; cell < PixelFormat::CellsAByte; ++cell) {
+                const uint8_t mask = masks[static_cast<size_t>(cell)];
+                EXPECT_EQ(format.Mask(column, cell), mask) << where << " cell " << cell;
+                EXPECT_EQ(format.CellOfMask(column, mask), cell) << where;
+                EXPECT_EQ(CellMask(column, cell, c.mirror, c.playfield), mask) << where;
+                EXPECT_EQ(format.Value(mask, column, cell), 1) << where;
+                EXPECT_EQ(format.Value(static_cast<uint8_t>(~mask), column, cell), 0) << where;
+            }
+            EXPECT_EQ(format.Masks(column), masks) << where;
+            EXPECT_EQ(format.CellsOf(0xC1, column), low ? c1LowFirst : c1HighFirst) << where;
+            EXPECT_EQ(format.LeftmostFirst(0xC1, column), low ? 0x83 : 0xC1) << where;
+            EXPECT_EQ(format.CellOfMask(column, 0x03), -1) << "two bits are no one cell";
+            EXPECT_EQ(format.CellOfMask(column, 0x00), -1);
+        }
+    }
+}
+
+TEST(PixelFormat, CellsCountedFromTheMarginAndBack)
+{
+    EXPECT_EQ(PixelFormat::CellsAByte, 8);
+    EXPECT_EQ(PixelFormat::CellsWide(6), 48);
+    struct Case {
+        int32_t cell, screenPosition, inByte;
+    };
+    for (const Case c : {Case{0, 0, 0}, {7, 0, 7}, {8, 1, 0}, {13, 1, 5}, {47, 5, 7}}) {
+        const PixelFormat::Place place = PixelFormat::PlaceOfCell(c.cell);
+        EXPECT_EQ(place.ScreenPosition, c.screenPosition) << c.cell;
+        EXPECT_EQ(place.Cell, c.inByte) << c.cell;
+        EXPECT_EQ(PixelFormat::CellOfPlace(c.screenPosition, c.inByte), c.cell);
+    }
+    // A pixel x to its cell: the margin is 30 wide, cells 12 with a line.
+    const Geometry g{30, 12, 12};
+    const auto hit = HitTest(g, 2, 100, 31 + 13 * 13 + 5, 3);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Cell, 13);
+    EXPECT_EQ(hit->ScreenPosition, 1);
+    EXPECT_EQ(hit->BitCell, 5);
+    EXPECT_FALSE(HitTest(g, 2, 100, 31 + 16 * 13 + 5, 3)) << "right of the last column";
 }
 
 TEST(BitOrder, ColumnMapping)

@@ -24,10 +24,10 @@ std::optional<CellHit> HitTest(const Geometry& geometry, int32_t byteWidth, int3
     if (x < geometry.MarginWidth || y < 0 || y >= clientHeight)
         return std::nullopt;
     const int32_t cell = (x - geometry.MarginWidth) / (geometry.CellWidth + 1);
-    const int32_t screenPosition = cell / 8;
-    if (screenPosition >= byteWidth)
+    const PixelFormat::Place place = PixelFormat::PlaceOfCell(cell);
+    if (place.ScreenPosition >= byteWidth)
         return std::nullopt;
-    return CellHit{cell, y / geometry.RowHeight, screenPosition, cell % 8};
+    return CellHit{cell, y / geometry.RowHeight, place.ScreenPosition, place.Cell};
 }
 
 std::vector<int32_t> ShownOffsets(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t visibleRows)

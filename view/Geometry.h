@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "PixelFormat.h"
 #include "ViewSettings.h"
 
 #include <cstdint>
@@ -20,15 +21,14 @@ constexpr int32_t DataColumn(int32_t screenPosition, int32_t byteWidth, bool mir
 // The data column drawn leftmost.
 constexpr int32_t LeadColumn(int32_t byteWidth, bool mirror) { return DataColumn(0, byteWidth, mirror); }
 
-// The bit that cell j (0 = leftmost) of data column c shows. Playfield mode
-// draws every column but 1 and 4 least significant bit first, as the Atari
-// 2600 playfield registers PF0 and PF2 read; Mirror flips every column.
+// The bit that cell j (0 = leftmost) of data column c shows; see PixelFormat.
 constexpr uint8_t CellMask(int32_t column, int32_t cell, bool mirror, bool playfield)
 {
-    const bool reversed = playfield && column != 1 && column != 4;
-    const bool flip = mirror != reversed;
-    return flip ? static_cast<uint8_t>(0x01 << cell) : static_cast<uint8_t>(0x80 >> cell);
+    return PixelFormat{mirror, playfield}.Mask(column, cell);
 }
+
+// The pixel format the options give.
+constexpr PixelFormat PixelFormatOf(const ViewFlags& flags) { return {flags.Mirror, flags.Playfield}; }
 
 constexpr int32_t VisibleRows(int32_t clientHeight, int32_t rowHeight) { return clientHeight / rowHeight; }
 
@@ -60,18 +60,18 @@ struct Geometry {
     int32_t CellWidth;
     int32_t RowHeight;
 
-    int32_t ColumnPitch() const { return 8 * (CellWidth + 1); }
+    int32_t ColumnPitch() const { return PixelFormat::CellsWide(1) * (CellWidth + 1); }
     Rect Margin(int32_t row) const { return {0, row * RowHeight + 1, MarginWidth, (row + 1) * RowHeight}; }
     Rect Cell(int32_t screenPosition, int32_t cell, int32_t row) const
     {
-        const int32_t left = MarginWidth + 1 + (8 * screenPosition + cell) * (CellWidth + 1);
+        const int32_t left = MarginWidth + 1 + PixelFormat::CellOfPlace(screenPosition, cell) * (CellWidth + 1);
         return {left, row * RowHeight + 1, left + CellWidth, (row + 1) * RowHeight};
     }
     // The rectangle whose 1-pixel outline frames the selected column.
     Rect Frame(int32_t screenPosition, int32_t clientHeight) const
     {
         const int32_t left = MarginWidth + screenPosition * ColumnPitch();
-        return {left, 0, left + 8 * CellWidth + 9, clientHeight};
+        return {left, 0, left + ColumnPitch() + 1, clientHeight};
     }
 };
 
@@ -93,17 +93,17 @@ inline Geometry GeometryOf(const ViewSettings& view, int32_t marginWidth)
 // The cell under a client point, or nothing in the margin, right of the
 // last column, above or below the client area.
 struct CellHit {
-    int32_t Cell; // counted from the margin, 8 a column
+    int32_t Cell; // counted from the margin, PixelFormat::CellsAByte a column
     int32_t Row;
     int32_t ScreenPosition;
-    int32_t BitCell; // 0..7 within the byte
+    int32_t BitCell; // within the byte, 0 = leftmost
 };
 std::optional<CellHit> HitTest(const Geometry& geometry, int32_t byteWidth, int32_t clientHeight, int32_t x, int32_t y);
 
 // The main window's fitted outer width.
 constexpr int32_t FittedOuterWidth(int32_t byteWidth, int32_t cellWidth, int32_t marginWidth)
 {
-    return byteWidth * 8 * (cellWidth + 1) + marginWidth + 26;
+    return PixelFormat::CellsWide(byteWidth) * (cellWidth + 1) + marginWidth + 26;
 }
 
 } // namespace rastelo
