@@ -363,7 +363,9 @@ private:
     bool plainHexSeen_ = false; // xxd -p's lines of hex digits
     bool rowRead_ = false;
     uint64_t repeated_ = 0; // bytes the repeats stood for
-    static constexpr uint64_t MostRepeatedBytes = uint64_t{64} << 20;
+    // Without a limit (a pattern to find) a short text never stands for
+    // more than this: a dump's repeats make a pattern, not a file.
+    static constexpr uint64_t MostRepeatedBytes = uint64_t{1} << 20;
 
     LineKind badAtRepeat(std::string why)
     {

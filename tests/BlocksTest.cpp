@@ -72,6 +72,7 @@ TEST(ByteText, ReadsEveryFormAndRefusesALineThatIsNearlyBytes)
         {"a repeat followed by bytes without an offset", "00000000  00 00\n*\n.byte 1", {}, "Line 2 is not bytes: *"},
         {"a repeat that is not whole rows", "00000000  00 00\n*\n00000005  01 02", {}, "Line 2 is not bytes: *"},
         {"a repeat of gigabytes with no limit to stop at", "00000000  00 00\n*\nfffffffe  01 02", {}, "Line 2 is not bytes: *"},
+        {"a repeat of more than a MiB with no limit", "00000000  00 00\n*\n00100004  01 02", {}, "Line 2 is not bytes: *"},
         {"a repeat between od's offsets", "0000000 00 00\n*\n0000020 01 02", {}, "Line 2 is not bytes: *"},
         {"a string without its closing quote", "  dc.b \"HI", {}, "Line 1 is not bytes: dc.b \"HI"},
         {"a signed byte past 127", "  .char 128", {}, "Line 1 is not bytes: .char 128"},
