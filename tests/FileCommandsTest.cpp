@@ -239,23 +239,15 @@ TEST_F(FileMenu, ADroppedFileOpensLikeTheOpenDialog)
 {
     StartEdited();
     const std::string other = Dir.Write("dropped.bin", {1, 2, 3});
-    auto drop = [&](const std::string& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(Form->Client, &enter);
-        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(Form->Client, &drop);
-    };
     Dialogs.Answers = {Answer::Cancel};
-    drop(other);
+    Drop(other);
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - rom.bin")) << "Cancel keeps the edits";
     Dialogs.Answers = {Answer::No};
-    drop(Dir.File("vanished.bin"));
+    Drop(Dir.File("vanished.bin"));
     EXPECT_EQ(Form->OpenDialog1.FileName, Path) << "no such file: nothing opens";
     EXPECT_EQ(Form->Doc.BufferSize, 300);
     Dialogs.Answers = {Answer::Yes};
-    drop(other);
+    Drop(other);
     EXPECT_EQ(ReadBytes(Path), Edited());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Rastelo - dropped.bin"));
     EXPECT_EQ(Form->Doc.BufferSize, 3);

@@ -633,16 +633,6 @@ class EmptyFileFollowed : public FileWatching {
 protected:
     static QString AwaitedNote() { return QStringLiteral("game.bin is empty; it is loaded as soon as bytes arrive"); }
 
-    void Drop(const std::string& path)
-    {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(Form->Client, &enter);
-        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(Form->Client, &drop);
-    }
-
     // Opens `path` the way `how` names, starting the window for it.
     void OpenBy(const std::string& how, const std::string& path)
     {

@@ -134,6 +134,26 @@ bool PlainMatch(const std::vector<uint8_t>& data, size_t at, const Pattern& p, u
     return true;
 }
 
+// Every start where some form asked for matches, in order, with the first
+// such form in the order the matcher keeps (as typed, then mirrored, upside
+// down, inverted and their combinations).
+std::vector<int64_t> PlainHits(const std::vector<uint8_t>& data, const Pattern& p, Variants v)
+{
+    std::vector<int64_t> hits;
+    const size_t n = p.Bytes.size();
+    for (size_t at = 0; at + n <= data.size(); ++at)
+        for (uint8_t form = 0; form < 8; ++form) {
+            if (((form & MirroredForm) && !v.Mirrored) || ((form & UpsideDownForm) && !v.UpsideDown)
+                || ((form & InvertedForm) && !v.Inverted))
+                continue;
+            if (PlainMatch(data, at, p, form)) {
+                hits.push_back(static_cast<int64_t>(at));
+                break;
+            }
+        }
+    return hits;
+}
+
 TEST(FindMatcher, FindsWhatAPlainSearchFindsWithEveryVariant)
 {
     std::mt19937 random(7);
@@ -151,17 +171,7 @@ TEST(FindMatcher, FindsWhatAPlainSearchFindsWithEveryVariant)
         }
         const Variants v{random() % 2 == 0, random() % 2 == 0, random() % 2 == 0};
         const Matcher matcher(p, v);
-        std::vector<int64_t> expected;
-        for (size_t at = 0; at + n <= data.size(); ++at)
-            for (uint8_t form = 0; form < 8; ++form) {
-                if (((form & MirroredForm) && !v.Mirrored) || ((form & UpsideDownForm) && !v.UpsideDown)
-                    || ((form & InvertedForm) && !v.Inverted))
-                    continue;
-                if (PlainMatch(data, at, p, form)) {
-                    expected.push_back(static_cast<int64_t>(at));
-                    break;
-                }
-            }
+        const std::vector<int64_t> expected = PlainHits(data, p, v);
         std::vector<int64_t> found;
         for (const Hit& hit : AllHits(matcher, data)) {
             found.push_back(hit.Offset);
@@ -245,26 +255,6 @@ TEST(FindSearch, ACountFollowsTheBytesAndACancelStopsItAnywhere)
     ASSERT_TRUE(step.Found.has_value());
     EXPECT_TRUE(step.Wrapped);
     EXPECT_GE(done.load(), static_cast<int64_t>(data.size()) - 20) << "the first leg's bytes, then the second's";
-}
-
-// Every start where some form asked for matches, in order, with the first
-// such form in the order the matcher keeps (as typed, then mirrored, upside
-// down, inverted and their combinations).
-std::vector<int64_t> PlainHits(const std::vector<uint8_t>& data, const Pattern& p, Variants v)
-{
-    std::vector<int64_t> hits;
-    const size_t n = p.Bytes.size();
-    for (size_t at = 0; at + n <= data.size(); ++at)
-        for (uint8_t form = 0; form < 8; ++form) {
-            if (((form & MirroredForm) && !v.Mirrored) || ((form & UpsideDownForm) && !v.UpsideDown)
-                || ((form & InvertedForm) && !v.Inverted))
-                continue;
-            if (PlainMatch(data, at, p, form)) {
-                hits.push_back(static_cast<int64_t>(at));
-                break;
-            }
-        }
-    return hits;
 }
 
 // Long patterns over bytes that repeat, where checking every candidate in

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
 #include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
@@ -62,6 +63,17 @@ protected:
     {
         const Rect cell = GeometryOf(Form->View, Form->Doc.MarginWidth).Cell(s, j, r);
         return {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+    }
+
+    // A file dropped on the window, as a file manager drops it.
+    void Drop(const std::string& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(Form->Client, &enter);
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(Form->Client, &drop);
     }
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
