@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start to first picture and peak memory, each in a fresh process: the
 // program on the sample and on a 256 MiB file against a bare Qt main window,
-// and against the same window with one line of text.
+// against the same window with one line of text, and with a menu bar.
 #include "StartupBench.h"
 
 #include "ClientArea.h"
@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,7 +106,17 @@ int StartupChild(int argc, char** argv)
     bare.resize(251, 356);
     // A window with one line of text pays what any text costs: fontconfig's
     // configuration, the font database, a font and its glyphs.
-    if (mode == "text") {
+    if (mode == "menu") {
+        // A main window with a menu bar of the program's four menus, eight
+        // items with keys in each, and its caption as the only text.
+        bare.setWindowTitle(QStringLiteral("Rastelo - No File Loaded"));
+        for (const char* title : {"&File", "&Edit", "&View", "&Options"}) {
+            QMenu* menu = bare.menuBar()->addMenu(QString::fromUtf8(title));
+            for (int i = 0; i < 8; ++i)
+                menu->addAction(QStringLiteral("Item %1").arg(i), QKeySequence(Qt::CTRL | (Qt::Key_A + i)));
+        }
+        bare.installEventFilter(&painted);
+    } else if (mode == "text") {
         auto* line = new QLabel(QStringLiteral("Rastelo - No File Loaded"), &bare);
         bare.setCentralWidget(line);
         line->installEventFilter(&painted);
@@ -133,18 +144,21 @@ void RunStartupComparison(const char* self, const std::vector<std::pair<std::str
     // leaves the machine slower for a while, and that must not weigh on
     // another file's figure.
     for (const auto& [file, fileMiB] : files) {
-        std::vector<Sample> bare, text, program;
+        std::vector<Sample> bare, text, menu, program;
         for (int i = 0; i < runs; ++i) {
             bare.push_back(runChild(self, "bare", ""));
             text.push_back(runChild(self, "text", ""));
+            menu.push_back(runChild(self, "menu", ""));
             program.push_back(runChild(self, "rastelo", file));
         }
-        const Sample b = median(bare), t = median(text), p = median(program);
+        const Sample b = median(bare), t = median(text), m = median(menu), p = median(program);
         std::printf("Rastelo on %-40s %8.1f ms against %.1f ms, ratio %6.3f; peak %.1f MiB = file + %.1f MiB "
                     "(bare: %.1f MiB)\n",
                     file.c_str(), p.Ms, b.Ms, p.Ms / b.Ms, p.PeakMiB, p.PeakMiB - fileMiB, b.PeakMiB);
         std::printf("  the bare window with one line of text: %.1f ms, ratio %.3f; Rastelo against it: ratio %.3f\n",
                     t.Ms, t.Ms / b.Ms, p.Ms / t.Ms);
+        std::printf("  the bare window with a menu bar: %.1f ms, ratio %.3f; Rastelo against it: ratio %.3f\n", m.Ms,
+                    m.Ms / b.Ms, p.Ms / m.Ms);
     }
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
