@@ -19,6 +19,11 @@ public:
     ViewSettings& Settings() { return state_.Settings(); }
     const ViewFlags& Flags() const { return state_.Flags(); }
 
+    void SetZoom(int32_t zoom) { announce(state_.SetZoom(zoom)); }
+    void SetMap(const std::optional<AddressMap>& map, int32_t minMarginWidth)
+    {
+        announce(state_.SetMap(map, minMarginWidth));
+    }
     void SetStretch(bool on) { announce(state_.SetStretch(on)); }
     void SetDescend(bool on) { announce(state_.SetDescend(on)); }
     void SetInvert(bool on) { announce(state_.SetInvert(on)); }

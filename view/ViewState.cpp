@@ -13,6 +13,24 @@ ViewNotices look(bool changed) { return {.Look = changed}; }
 
 } // namespace
 
+ViewNotices ViewState::SetZoom(int32_t zoom)
+{
+    const ViewSettings before = settings_;
+    settings_.Zoom = zoom;
+    settings_.CellWidth = BaseCellWidth * zoom * (flags_.Stretch ? 2 : 1);
+    settings_.RowHeight = BaseCellHeight * zoom + 1;
+    return look(settings_.Zoom != before.Zoom || settings_.CellWidth != before.CellWidth
+                || settings_.RowHeight != before.RowHeight);
+}
+
+ViewNotices ViewState::SetMap(const std::optional<AddressMap>& map, int32_t minMarginWidth)
+{
+    const bool changed = map != settings_.Map || minMarginWidth != settings_.MinMarginWidth;
+    settings_.Map = map;
+    settings_.MinMarginWidth = minMarginWidth;
+    return look(changed);
+}
+
 ViewNotices ViewState::SetStretch(bool on)
 {
     if (on == flags_.Stretch)
@@ -94,6 +112,7 @@ ViewNotices ViewState::Replace(const ViewState& other)
                || other.flags_.Descend != flags_.Descend || other.flags_.Mirror != flags_.Mirror,
         .Scrolled = to.ColumnOffsets != from.ColumnOffsets,
         .Look = to.CellWidth != from.CellWidth || to.RowHeight != from.RowHeight || to.Zoom != from.Zoom
+             || to.Map != from.Map || to.MinMarginWidth != from.MinMarginWidth
              || other.flags_.Stretch != flags_.Stretch || other.flags_.Invert != flags_.Invert
              || other.flags_.Mirror != flags_.Mirror || other.flags_.Playfield != flags_.Playfield
              || other.flags_.ToggleBit != flags_.ToggleBit,

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rastelo {
 
@@ -45,6 +46,11 @@ public:
     ViewSettings& Settings() { return settings_; }
     const ViewFlags& Flags() const { return flags_; }
 
+    // Cells and the margin at `zoom` times their size at 1, a zoom step.
+    ViewNotices SetZoom(int32_t zoom);
+    // Addresses as the processor sees them in the margin, which is then at
+    // least `minMarginWidth` wide; none: the file's offsets.
+    ViewNotices SetMap(const std::optional<AddressMap>& map, int32_t minMarginWidth);
     // Stretch doubles the cells' width; off halves it again.
     ViewNotices SetStretch(bool on);
     ViewNotices SetDescend(bool on);
