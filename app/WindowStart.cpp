@@ -60,8 +60,12 @@ std::string ApplyStartView(TForm1& form, const ViewRequest& view)
         const int32_t selected = form.View.ColumnOffsets[static_cast<size_t>(form.View.SelectedColumn)];
         form.ScrollBar1Model.SetPosition(std::clamp(selected, int32_t{0}, form.ScrollBar1Model.Max()));
     }
-    form.RunResizeProcedure();
-    form.RepaintDirect();
+    // A grid shown is fitted and repainted; without one the status bar
+    // still shows the view.
+    if (form.GridShown())
+        form.RunResizeProcedure();
+    else
+        form.RepaintDirect();
     return beyond;
 }
 
