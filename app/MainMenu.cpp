@@ -121,15 +121,14 @@ void TForm1::createMenus()
 
     for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1})
         check->MakeCheckItem();
+    // Their checks show the view, set once its commands are there.
     Ascend1->MakeRadioItem(directionGroup_);
     Desend1->MakeRadioItem(directionGroup_);
-    Ascend1->SetChecked(true);
     int tag = 1;
     for (MenuItem* width : {N1, N2, N3, N4, N5, N6}) {
         width->MakeRadioItem(widthGroup_);
         width->Tag = tag++;
     }
-    N1->SetChecked(true);
 
     QMenu* file = submenu(Open1);
     file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Loadlabels1, Exit1});
@@ -205,19 +204,27 @@ void TForm1::createMenus()
     on(Save1, &TForm1::Save1Click);
     on(Saveas1, &TForm1::Saveas1Click);
     on(Exit1, &TForm1::Exit1Click);
-    on(Stretch1, &TForm1::Stretch1Click);
-    on(Ascend1, &TForm1::Ascend1Click);
-    on(Desend1, &TForm1::Ascend1Click);
-    on(Invert1, &TForm1::Invert1Click);
-    on(Playfield1, &TForm1::Invert1Click);
-    on(Mirror1, &TForm1::Mirror1Click);
-    for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
-        on(widthItem, &TForm1::N1Click);
-    on(Nshortcut, &TForm1::NshortcutClick);
-    on(Goto1, &TForm1::Goto1Click);
-    on(Bitmode, &TForm1::BitmodeClick);
-    on(Syncoffsets1, &TForm1::Syncoffsets1Click);
     on(About1, &TForm1::About1Click);
+    // The View and Options commands send the view its commands.
+    auto onView = [this](MenuItem* menuItem, void (ViewCommands::*handler)(MenuItem*)) {
+        menuItem->OnClick = [this, handler](MenuItem* sender) {
+            EndDrag();
+            Status->DropNote();
+            Guard([&] { (viewCommands_.get()->*handler)(sender); });
+        };
+    };
+    onView(Stretch1, &ViewCommands::Stretch1Click);
+    onView(Ascend1, &ViewCommands::Ascend1Click);
+    onView(Desend1, &ViewCommands::Ascend1Click);
+    onView(Invert1, &ViewCommands::Invert1Click);
+    onView(Playfield1, &ViewCommands::Invert1Click);
+    onView(Mirror1, &ViewCommands::Mirror1Click);
+    for (MenuItem* widthItem : {N1, N2, N3, N4, N5, N6})
+        onView(widthItem, &ViewCommands::N1Click);
+    onView(Nshortcut, &ViewCommands::NshortcutClick);
+    onView(Goto1, &ViewCommands::Goto1Click);
+    onView(Bitmode, &ViewCommands::BitmodeClick);
+    onView(Syncoffsets1, &ViewCommands::Syncoffsets1Click);
 
     // The commands beyond the window's own go to their homes.
     auto run = [this](MenuItem* menuItem, std::function<void()> command) {

@@ -111,6 +111,9 @@ TForm1::TForm1(Dialogs* dialogs)
     colours_ = new ColourCommands(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
+    viewCommands_ = std::make_unique<ViewCommands>(
+        Session, *this, *zoom_, *labels_,
+        ViewItems{Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Bitmode, {N1, N2, N3, N4, N5, N6}});
     for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
         connect(&Session, notice, this, [this] {
             status_->Rebuild();
@@ -227,8 +230,7 @@ bool TForm1::Guard(const std::function<void()>& handler) { return Guarded(dialog
 
 ViewFlags TForm1::Flags() const
 {
-    return {Stretch1->Checked(), Desend1->Checked(), Invert1->Checked(),
-            Mirror1->Checked(),  Playfield1->Checked(), Bitmode->Checked()};
+    return Viewing.Flags();
 }
 
 SystemColours TForm1::Colours() const
@@ -421,21 +423,7 @@ void TForm1::FormResize()
     RepaintDirect();
 }
 
-void TForm1::Stretch1Click(MenuItem* /*sender*/)
-{
-    Stretch1->SetChecked(!Stretch1->Checked());
-    View.CellWidth = Stretch1->Checked() ? View.CellWidth * 2 : View.CellWidth / 2;
-    zoom_->FitToScreen();
-    RunResizeProcedure();
-}
-
 QFont TForm1::shownFont() const { return ZoomedFont(gridFont_, View.Zoom); }
-
-void TForm1::Invert1Click(MenuItem* sender)
-{
-    sender->SetChecked(!sender->Checked());
-    RepaintDirect();
-}
 
 // ---- columns and scrolling -------------------------------------------------
 
@@ -449,7 +437,7 @@ void TForm1::ScrollBar1Change()
 
 void TForm1::ApplyScrollDelta()
 {
-    rastelo::ApplyScrollDelta(View, Flags().Mirror, ScrollBar1Model.Position(), ScrollBar1Model.Max());
+    Viewing.Scroll(ScrollBar1Model.Position(), ScrollBar1Model.Max());
 }
 
 void TForm1::SelectNextColumn() { selectColumn(NextColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror)); }
@@ -462,69 +450,12 @@ void TForm1::SelectPreviousColumn()
 void TForm1::selectColumn(int32_t column)
 {
     Status->DropNote();
-    emit Session.LayoutChanged();
     DrawColumnFrame(Colours().BtnFace);
-    View.SelectedColumn = column;
+    Viewing.SelectColumn(column);
     ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
     // The checks of the column's own settings follow it.
     UpdateActions();
     RepaintDirect();
-}
-
-void TForm1::Mirror1Click(MenuItem* /*sender*/)
-{
-    DrawColumnFrame(Colours().BtnFace);
-    const int32_t shown = View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)];
-    View.SelectedColumn = View.ByteWidth - 1 - View.SelectedColumn;
-    // The rows selected are bytes, which Mirror only shows the other way
-    // round: they stay while the selected column shows the same bytes.
-    if (View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)] != shown)
-        emit Session.LayoutChanged();
-    Mirror1->SetChecked(!Mirror1->Checked());
-    ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
-    UpdateActions();
-    ScrollBar1Change();
-}
-
-void TForm1::Ascend1Click(MenuItem* sender)
-{
-    if (sender->Checked())
-        return;
-    sender->SetChecked(true);
-    emit Session.LayoutChanged();
-    const int32_t before = ScrollBar1Model.Position();
-    ScrollBar1Model.SetPosition(FlippedPosition(Doc.BufferSize, before, VisibleRows()));
-    if (ScrollBar1Model.Position() == before)
-        RepaintDirect();
-}
-
-void TForm1::Syncoffsets1Click(MenuItem* /*sender*/)
-{
-    SyncOffsets(View);
-    RepaintDirect();
-}
-
-void TForm1::N1Click(MenuItem* sender)
-{
-    if (sender->Tag <= 0)
-        return;
-    sender->SetChecked(true);
-    emit Session.LayoutChanged();
-    SetByteWidth(View, sender->Tag);
-    UpdateActions();
-    zoom_->FitToScreen();
-    RunResizeProcedure();
-}
-
-void TForm1::NshortcutClick(MenuItem* /*sender*/)
-{
-    emit Session.LayoutChanged();
-    CycleByteWidth(View);
-    UpdateActions();
-    if (auto* item = findChild<MenuItem*>(QStringLiteral("N%1").arg(View.ByteWidth)))
-        item->SetChecked(true);
-    zoom_->FitToScreen();
-    RunResizeProcedure();
 }
 
 // ---- the bit editor --------------------------------------------------------
@@ -612,8 +543,6 @@ void TForm1::fitInitialOuterSize()
     const int width = OnResize ? this->width() : InitialWidth - frame.width();
     resize(width, InitialHeight - frame.height());
 }
-
-void TForm1::BitmodeClick(MenuItem* /*sender*/) { Bitmode->SetChecked(!Bitmode->Checked()); }
 
 // ---- keys and wheel --------------------------------------------------------
 
@@ -712,8 +641,6 @@ void TForm1::closeEvent(QCloseEvent* event)
 }
 
 // ---- go-to and about -------------------------------------------------------
-
-void TForm1::Goto1Click(MenuItem* /*sender*/) { labels_->GoTo(); }
 
 void TForm1::About1Click(MenuItem* /*sender*/) { ShowAboutBox(dialogs_, this); }
 

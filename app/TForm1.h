@@ -14,6 +14,7 @@
 #include "Navigation.h"
 #include "SessionWindow.h"
 #include "TextCache.h"
+#include "ViewCommands.h"
 #include "ViewSettings.h"
 
 #include <QFont>
@@ -44,10 +45,10 @@ class ScrollBar;
 
 inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
 
-// The main window. It owns all state: the document, the view settings, the
-// drag, the scroll position (its scroll bar's) and the option flags (its
-// menu items' checked states).
-class TForm1 : public QMainWindow, public SessionWindow {
+// The main window. It owns all state: the document, the view (settings,
+// option flags and offsets, which its menu items show), the drag and the
+// scroll position (its scroll bar's).
+class TForm1 : public QMainWindow, public SessionWindow, public ViewGrid {
     Q_OBJECT
 public:
     // Tests pass scripted dialogs; the program uses Qt's.
@@ -63,6 +64,7 @@ public:
     // parts under the window's own names.
     FileSession Session{*this};
     Document& Doc = Session.Doc;
+    ViewHome& Viewing = Session.Viewing;
     ViewSettings& View = Session.View;
     ScrollBarModel& ScrollBar1Model = Session.Scroll;
     EditHistory& History = Session.History;
@@ -108,7 +110,7 @@ public:
     std::function<void(bool shift, int x, int y)> OnMouseMove;
 
     ViewFlags Flags() const override;
-    SystemColours Colours() const;
+    SystemColours Colours() const override;
     int32_t VisibleRows() const override;
     int32_t ClientHeight() const;
     const QFont& GridFont() const { return gridFont_; }
@@ -138,6 +140,8 @@ public:
     StatusLine& StatusBarLine() override { return *Status; }
     class Overview& OverviewPane() override { return *OverviewWindow; }
     class WindowZoom& Zoom() { return *zoom_; }
+    // The View and Options commands.
+    ViewCommands& ViewMenu() { return *viewCommands_; }
 
     void ResetDocument();
     void LoadFile();
@@ -148,7 +152,7 @@ public:
     void RepaintDirect() override;
     // The window's resize procedure: runs the resize handler when installed.
     void RunResizeProcedure() override;
-    void DrawColumnFrame(Colour colour);
+    void DrawColumnFrame(Colour colour) override;
     void SelectNextColumn();
     void SelectPreviousColumn();
     void ApplyScrollDelta();
@@ -165,7 +169,7 @@ public:
     bool FormShortCut(int key, bool shift);
     // Returns true when the window must stay open.
     bool FormClose();
-    void ScrollBar1Change();
+    void ScrollBar1Change() override;
     void Open2Click(MenuItem* sender);
     // A file of the recent files chosen: opened as if chosen in the open dialog.
     void OpenRecent(const std::string& name);
@@ -174,15 +178,6 @@ public:
     void Save1Click(MenuItem* sender);
     void Saveas1Click(MenuItem* sender);
     void Exit1Click(MenuItem* sender);
-    void Stretch1Click(MenuItem* sender);
-    void Ascend1Click(MenuItem* sender);
-    void Invert1Click(MenuItem* sender);
-    void Mirror1Click(MenuItem* sender);
-    void N1Click(MenuItem* sender);
-    void NshortcutClick(MenuItem* sender);
-    void Goto1Click(MenuItem* sender);
-    void BitmodeClick(MenuItem* sender);
-    void Syncoffsets1Click(MenuItem* sender);
     void About1Click(MenuItem* sender);
 
     // Runs a handler as an entry from Qt: an error ends it and shows the box.
@@ -232,6 +227,7 @@ private:
     std::unique_ptr<RowSelection> rows_;
     AddressLabels* labels_;
     ColourCommands* colours_ = nullptr;
+    std::unique_ptr<ViewCommands> viewCommands_;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

@@ -4,6 +4,7 @@
 #include "CompactMenuBar.h"
 #include "FontWarmUp.h"
 #include "TForm1.h"
+#include "WindowZoom.h"
 #include "Format.h"
 #include "SettingsPlace.h"
 #include "Version.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 
 namespace rastelo {
 
@@ -44,27 +44,29 @@ int RunWindow(const std::vector<std::string>& arguments, const std::function<voi
 
 std::string ApplyStartView(TForm1& form, const ViewRequest& view)
 {
-    MenuItem* const widths[] = {form.N1, form.N2, form.N3, form.N4, form.N5, form.N6};
-    if (view.Width > 1 && view.Width <= 6)
-        widths[view.Width - 1]->trigger();
-    for (const auto& [wanted, item] : {std::pair{view.Stretch, form.Stretch1}, std::pair{view.Invert, form.Invert1},
-                                       std::pair{view.Mirror, form.Mirror1}, std::pair{view.Playfield, form.Playfield1},
-                                       std::pair{view.Descend, form.Desend1}})
-        if (wanted != item->Checked())
-            item->trigger();
-    // Columns not given start as a fresh window starts them, also under
-    // Descend (at the last byte), whatever the Descend command kept.
-    if (form.Doc.BufferSize == 0 || (view.TopOffsets.empty() && !view.Descend))
-        return {};
-    const StartOffsets start = StartOffsetsFor(view, form.Doc.BufferSize);
-    if (start.BeyondEnd)
-        return "--offsets: " + FormatAddress(form.Doc.AddressFormat, *start.BeyondEnd) + " lies beyond the end of "
-             + form.OpenDialog1.FileName;
-    form.View.ColumnOffsets = start.ColumnOffsets;
-    const int32_t selected = form.View.ColumnOffsets[static_cast<size_t>(form.View.SelectedColumn)];
-    form.ScrollBar1Model.SetPosition(std::clamp(selected, int32_t{0}, form.ScrollBar1Model.Max()));
-    form.RunResizeProcedure();
-    return {};
+    // The window's own view (its zoom) with what the command line asks for;
+    // the scroll bar then drives the selected column from its offset.
+    const ViewState before = form.Viewing.State();
+    const BuiltView built = BuildView(view, form.Doc.BufferSize, before);
+    const std::string beyond = built.BeyondEnd ? "--offsets: " + FormatAddress(form.Doc.AddressFormat, *built.BeyondEnd)
+                                                     + " lies beyond the end of " + form.OpenDialog1.FileName
+                                               : std::string();
+    if (form.Viewing.Replace(built.View) == ViewNotices{})
+        return beyond;
+    // The window fits a wider view to the screen as the menu's commands do.
+    if (form.View.ByteWidth != before.Settings().ByteWidth || form.Flags().Stretch != before.Flags().Stretch)
+        form.Zoom().FitToScreen();
+    if (form.Doc.BufferSize != 0) {
+        const int32_t selected = form.View.ColumnOffsets[static_cast<size_t>(form.View.SelectedColumn)];
+        form.ScrollBar1Model.SetPosition(std::clamp(selected, int32_t{0}, form.ScrollBar1Model.Max()));
+    }
+    // A grid shown is fitted and repainted; without one the status bar
+    // still shows the view.
+    if (form.GridShown())
+        form.RunResizeProcedure();
+    else
+        form.RepaintDirect();
+    return beyond;
 }
 
 } // namespace rastelo

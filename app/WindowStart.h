@@ -18,9 +18,9 @@ class TForm1;
 // Returns the event loop's exit code.
 int RunWindow(const std::vector<std::string>& arguments, const std::function<void(TForm1&)>& beforeShow = {});
 
-// Sets the window's view as the command line asks, through the same menu
-// commands a user would choose. Returns why a top offset was left out (it
-// lies beyond the file's end), or nothing.
+// Sets the window's view as the command line asks, built as the command
+// line's export builds its own, and fits the window to it. Returns why the
+// top offsets were left out (one lies beyond the file's end), or nothing.
 std::string ApplyStartView(TForm1& form, const ViewRequest& view);
 
 } // namespace rastelo

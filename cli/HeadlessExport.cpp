@@ -70,17 +70,13 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
             error = file + ": the file is empty; there is nothing to draw";
             return 1;
         }
-        const ViewRequest& asked = request.View;
-        ViewSettings view;
-        view.ByteWidth = asked.Width;
-        view.CellWidth = asked.Stretch ? 24 : 12;
-        const StartOffsets start = StartOffsetsFor(asked, doc.BufferSize);
-        if (start.BeyondEnd) {
-            error = "--offsets: " + FormatAddress(doc.AddressFormat, *start.BeyondEnd) + " lies beyond the end of " + file;
+        const BuiltView built = BuildView(request.View, doc.BufferSize);
+        if (built.BeyondEnd) {
+            error = "--offsets: " + FormatAddress(doc.AddressFormat, *built.BeyondEnd) + " lies beyond the end of " + file;
             return 2;
         }
-        view.ColumnOffsets = start.ColumnOffsets;
-        const ViewFlags flags{asked.Stretch, asked.Descend, asked.Invert, asked.Mirror, asked.Playfield, false};
+        const ViewSettings& view = built.View.Settings();
+        const ViewFlags& flags = built.View.Flags();
         const int32_t rows = request.Rows.value_or(doc.BufferSize);
         QImage picture;
         if (!request.Bits) {

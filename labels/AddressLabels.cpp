@@ -213,18 +213,16 @@ void AddressLabels::FileClosed()
     window_.OverviewPane().SetLabelMarks(nullptr);
     labelsWatch_.Stop();
     listingWatch_.Stop();
-    session_.View.Map.reset();
-    session_.View.MinMarginWidth = 0;
+    session_.Viewing.SetMap(std::nullopt, 0);
 }
 
 void AddressLabels::applyMap(std::optional<AddressMap> map)
 {
-    session_.View.Map = map;
     // "bank:address", or an address past FFFF, needs the margin of eight
     // digits; the last byte shows the longest text.
     const int32_t size = session_.Doc.BufferSize;
-    session_.View.MinMarginWidth =
-        map && size > 0 && MappedText(*map, size, size - 1).size() > 4 ? AddressLayoutFor(0x10000).MarginWidth : 0;
+    session_.Viewing.SetMap(
+        map, map && size > 0 && MappedText(*map, size, size - 1).size() > 4 ? AddressLayoutFor(0x10000).MarginWidth : 0);
     placeLabels();
 }
 

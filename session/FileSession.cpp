@@ -8,7 +8,10 @@
 
 namespace rastelo {
 
-FileSession::FileSession(SessionWindow& window) : window_(window) {}
+FileSession::FileSession(SessionWindow& window) : window_(window)
+{
+    connect(&Viewing, &ViewHome::LayoutChanged, this, &FileSession::LayoutChanged);
+}
 
 void FileSession::Close()
 {
@@ -18,7 +21,7 @@ void FileSession::Close()
     Watch.Stop();
     Outside.Settled();
     Doc.Reset();
-    View.ColumnOffsets.fill(0);
+    Viewing.SetOffsets({});
     emit FileClosed();
 }
 

@@ -8,7 +8,7 @@
 #include "LongWork.h"
 #include "OutsideChanges.h"
 #include "ScrollBarModel.h"
-#include "ViewSettings.h"
+#include "ViewHome.h"
 
 #include <QObject>
 
@@ -41,7 +41,9 @@ public:
     explicit FileSession(SessionWindow& window);
 
     Document Doc;
-    ViewSettings View;
+    // The view on the bytes; its settings are `View`.
+    ViewHome Viewing;
+    ViewSettings& View = Viewing.Settings();
     ScrollBarModel Scroll;
     EditHistory History{Doc};
     FileWatch Watch;
@@ -115,7 +117,7 @@ signals:
     // A painting stroke starts.
     void PaintingStarted();
     // The rows on screen mean other bytes now: another column, width or
-    // direction, or the columns mirrored.
+    // direction, or the columns mirrored (the view's own notice, passed on).
     void LayoutChanged();
     // A file was loaded, its bytes read anew, or closed.
     void FileOpened(const std::string& path);

@@ -3,11 +3,14 @@
 // dialog, the clipboard's picture and text, and the remembered source form.
 #include "AddressLabels.h"
 #include "ByteText.h"
+#include "HeadlessExport.h"
+#include "MarginFont.h"
 #include "PictureCommands.h"
 #include "Pictures.h"
 #include "QtDialogs.h"
 #include "MonoPicture.h"
 #include "WindowFixture.h"
+#include "WindowStart.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -48,6 +51,33 @@ protected:
         return picture;
     }
 };
+
+// The command line's export draws the view that the window starts with for
+// the same options, to the margin's addresses: those of the selected column,
+// which under Mirror is the first one shown.
+TEST_F(Export, TheCommandLinesPictureIsTheViewTheWindowStartsWith)
+{
+    const ViewRequest cases[] = {
+        {.Width = 2, .Mirror = true, .TopOffsets = {0x10, 0x20}},
+        {.Width = 3, .Stretch = true, .Descend = true, .TopOffsets = {5, 0x30}},
+        {.Width = 1, .Invert = true, .Playfield = true, .TopOffsets = {}},
+    };
+    for (const ViewRequest& request : cases) {
+        StartWith(CountingBytes(0x100));
+        ASSERT_EQ(ApplyStartView(*Form, request), "");
+        ExportRequest exported{.Output = Dir.File("cli.png"), .Bits = false, .View = request, .Rows = 4, .Colours = {}};
+        std::string error;
+        ASSERT_EQ(RunHeadlessExport(Path, exported, error), 0) << error;
+        const QImage window = ShownPicture(Form->Doc, Form->View, Form->Flags(), SystemColours{}, MarginFont(),
+                                           ShownWidth(Form->View, Form->Doc.MarginWidth), 4 * Form->View.RowHeight,
+                                           &exported.Colours);
+        const QImage cli(QString::fromStdString(exported.Output));
+        ASSERT_FALSE(cli.isNull());
+        EXPECT_EQ(cli.convertToFormat(QImage::Format_RGB32), window.convertToFormat(QImage::Format_RGB32))
+            << "width " << request.Width << (request.Mirror ? " mirrored" : "");
+        Form.reset();
+    }
+}
 
 // The real dialog: its title, and the form picked in its file-type list by
 // keys is the form given back.

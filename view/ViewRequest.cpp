@@ -18,4 +18,24 @@ StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize)
     return start;
 }
 
+BuiltView BuildView(const ViewRequest& request, int32_t bufferSize, const ViewState& start)
+{
+    BuiltView built{start, std::nullopt};
+    ViewState& view = built.View;
+    if (request.Width >= 1 && request.Width <= MaxColumns)
+        view.SetWidth(request.Width);
+    view.SetStretch(request.Stretch);
+    view.SetInvert(request.Invert);
+    view.SetMirror(request.Mirror);
+    view.SetPlayfield(request.Playfield);
+    view.SetDescend(request.Descend);
+    if (bufferSize == 0)
+        return built;
+    const StartOffsets offsets = StartOffsetsFor(request, bufferSize);
+    built.BeyondEnd = offsets.BeyondEnd;
+    if (!offsets.BeyondEnd)
+        view.SetOffsets(offsets.ColumnOffsets);
+    return built;
+}
+
 } // namespace rastelo

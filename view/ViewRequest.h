@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ViewSettings.h"
+#include "ViewState.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,5 +27,18 @@ struct StartOffsets {
     std::optional<int32_t> BeyondEnd;
 };
 StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize);
+
+// The one way a view is made from a request, for the window at start-up and
+// for the command line's export: `start` as the window has it (a fresh view
+// at its zoom) with the width, the flags and the columns' offsets asked for.
+// Stretch doubles the cells of the zoom; Mirror selects the column at the
+// mirrored place. The offsets are set for a file of `bufferSize` bytes
+// (none for an empty one) unless one lies beyond its end: that one is told
+// and every offset kept.
+struct BuiltView {
+    ViewState View;
+    std::optional<int32_t> BeyondEnd;
+};
+BuiltView BuildView(const ViewRequest& request, int32_t bufferSize, const ViewState& start = {});
 
 } // namespace rastelo

@@ -26,9 +26,9 @@ bool WindowZoom::sizeKept() const
 void WindowZoom::Set(int32_t zoom)
 {
     QWidget& frame = window_.Frame();
-    ViewSettings& view = session_.View;
+    const ViewSettings& view = session_.View;
     const int32_t rows = window_.VisibleRows();
-    ApplyZoom(view, zoom, window_.Flags().Stretch);
+    session_.Viewing.SetZoom(ValidZoom(zoom));
     StoreZoom(view.Zoom);
     window_.UpdateActions();
     // As many rows as before, where the screen has the room.

@@ -2,6 +2,7 @@
 #include "Zoom.h"
 
 #include "Geometry.h"
+#include "ViewState.h"
 
 #include <algorithm>
 
@@ -30,9 +31,9 @@ int32_t ValidZoom(int32_t zoom)
 
 void ApplyZoom(ViewSettings& view, int32_t zoom, bool stretch)
 {
-    view.Zoom = ValidZoom(zoom);
-    view.CellWidth = BaseCellWidth * view.Zoom * (stretch ? 2 : 1);
-    view.RowHeight = BaseCellHeight * view.Zoom + 1;
+    ViewState zoomed(view, ViewFlags{.Stretch = stretch});
+    zoomed.SetZoom(ValidZoom(zoom));
+    view = zoomed.Settings();
 }
 
 int32_t FittedWidthAt(const ViewSettings& view, int32_t zoom, bool stretch, int32_t marginWidth)
