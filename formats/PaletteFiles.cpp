@@ -116,7 +116,8 @@ TileColoursOrReason ReadJasc(std::span<const uint8_t> bytes)
         if (line.empty())
             continue;
         if (static_cast<int64_t>(colours.size()) == count)
-            return LineRefused(lines, line, "is past the " + std::to_string(count) + " colours the palette counts");
+            return LineRefused(lines, line,
+                               "is past the palette's " + std::to_string(count) + (count == 1 ? " colour" : " colours"));
         Rgb colour;
         if (!TakeColour(line, colour, false))
             return LineRefused(lines, line, ColourLine);

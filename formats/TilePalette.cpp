@@ -96,6 +96,11 @@ std::string Hex(int64_t n)
     return text;
 }
 
+std::string Counted(int64_t n, const std::string& thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 } // namespace
 
 TileColoursOrReason ColoursFromBytes(std::span<const uint8_t> file, int64_t offset, int32_t count,
@@ -103,13 +108,15 @@ TileColoursOrReason ColoursFromBytes(std::span<const uint8_t> file, int64_t offs
 {
     const auto size = static_cast<int64_t>(file.size());
     const int64_t length = int64_t{count} * BytesAColour(encoding);
-    if (offset < 0 || offset >= size)
-        return {{}, "The palette's offset " + Hex(std::max<int64_t>(offset, 0)) + " is past the file's end ("
-                        + Hex(size) + " bytes)."};
+    if (offset < 0)
+        return {{}, "The palette's offset " + std::to_string(offset) + " is before the file's start."};
+    if (offset >= size)
+        return {{}, "The palette's offset " + Hex(offset) + " is past the file's end: "
+                        + (size == 0 ? std::string("the file is empty.") : "its last byte is " + Hex(size - 1) + ".")};
     if (length > size - offset)
-        return {{}, "A palette of " + std::to_string(count) + " colours from " + Hex(offset) + " needs "
-                        + std::to_string(length) + " bytes; the file ends " + std::to_string(size - offset)
-                        + " bytes after it."};
+        return {{}, "A palette of " + Counted(count, "colour") + " from " + Hex(offset) + " needs "
+                        + Counted(length, "byte") + "; the file has " + Counted(size - offset, "byte")
+                        + " from there."};
     TileColours colours;
     for (int32_t i = 0; i < count; ++i)
         colours.push_back(DecodeColour(
