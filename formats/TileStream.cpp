@@ -77,37 +77,116 @@ int64_t TileStream::FirstByteOfRow(int64_t row) const
     return TileStart(tile) + firstByteOfRow_[static_cast<size_t>(row - tile * form_.Height)];
 }
 
-void TileStream::DecodeRow(std::span<const uint8_t> bytes, int64_t row, std::span<uint8_t> values) const
+namespace {
+
+// Eight values (or fewer, at a row's end) into place, pixel 0 from the low
+// byte.
+inline void StoreValues(uint64_t pixels, uint8_t* values, int32_t count)
 {
+    if (std::endian::native == std::endian::little && count == 8) {
+        std::memcpy(values, &pixels, 8);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+        values[i] = static_cast<uint8_t>(pixels >> (8 * i));
+}
+
+} // namespace
+
+// A tile that lies wholly in the file, its planes' count known at compile
+// time for the machines' usual 1, 2 and 4 (0 for any other).
+template <int32_t Planes>
+void TileStream::DecodeTileRows(const uint8_t* tile, int32_t firstRow, int32_t count, uint8_t* values,
+                                size_t stride) const
+{
+    // In locals: a store through values may alias any member, which would
+    // otherwise be read again for every byte.
+    const int32_t planes = Planes > 0 ? Planes : planes_;
+    const int32_t rowBytes = form_.BytesARow();
     const int32_t width = form_.Width;
+    const int32_t pixelsAByte = pixelsAByte_;
+    const uint64_t* expand = expand_.data();
+    const int32_t* starts = planeRowStart_.data() + static_cast<size_t>(firstRow * planes);
+    if (Planes > 0 && rowBytes == 1 && pixelsAByte == 8 && width == 8) {
+        // The machines' usual 8 pixels of planes: one byte of each a row.
+        for (int32_t row = 0; row < count; ++row, values += stride, starts += planes) {
+            uint64_t pixels = 0;
+            for (int32_t plane = 0; plane < Planes; ++plane)
+                pixels |= expand[tile[starts[plane]]] << plane;
+            StoreValues(pixels, values, 8);
+        }
+        return;
+    }
+    for (int32_t row = 0; row < count; ++row, values += stride, starts += planes) {
+        for (int32_t k = 0; k < rowBytes; ++k) {
+            uint64_t pixels = 0;
+            for (int32_t plane = 0; plane < planes; ++plane)
+                pixels |= expand[tile[starts[plane] + k]] << plane;
+            const int32_t first = k * pixelsAByte;
+            StoreValues(pixels, values + first, std::min(pixelsAByte, width - first));
+        }
+    }
+}
+
+void TileStream::DecodeWrappedRow(std::span<const uint8_t> bytes, int64_t row, uint8_t* values) const
+{
     const int64_t size = static_cast<int64_t>(bytes.size());
     if (size == 0) {
-        std::fill_n(values.begin(), width, uint8_t{0});
+        std::fill_n(values, form_.Width, uint8_t{0});
         return;
     }
     const int64_t tile = TileOfRow(row);
     const int32_t tileRow = static_cast<int32_t>(row - tile * form_.Height);
     const int64_t start = TileStart(tile);
-    const int32_t rowBytes = form_.BytesARow();
-    const int32_t* planeStarts = &planeRowStart_[static_cast<size_t>(tileRow * planes_)];
-    const uint8_t* data = bytes.data();
-
-    for (int32_t k = 0; k < rowBytes; ++k) {
+    const int32_t* starts = &planeRowStart_[static_cast<size_t>(tileRow * planes_)];
+    for (int32_t k = 0; k < form_.BytesARow(); ++k) {
         uint64_t pixels = 0;
-        for (int32_t plane = 0; plane < planes_; ++plane) {
-            int64_t at = start + planeStarts[plane] + k;
-            if (at < 0 || at >= size)
-                at = Wrapped(at, size);
-            pixels |= expand_[data[at]] << plane;
-        }
+        for (int32_t plane = 0; plane < planes_; ++plane)
+            pixels |= expand_[bytes[static_cast<size_t>(Wrapped(start + starts[plane] + k, size))]] << plane;
         const int32_t first = k * pixelsAByte_;
-        const int32_t count = std::min(pixelsAByte_, width - first);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(values.data() + first, &pixels, static_cast<size_t>(count));
+        StoreValues(pixels, values + first, std::min(pixelsAByte_, form_.Width - first));
+    }
+}
+
+void TileStream::DecodeRow(std::span<const uint8_t> bytes, int64_t row, std::span<uint8_t> values) const
+{
+    DecodeRows(bytes, row, 1, values, 0);
+}
+
+void TileStream::DecodeRows(std::span<const uint8_t> bytes, int64_t firstRow, int32_t count,
+                            std::span<uint8_t> values, size_t stride) const
+{
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    const int32_t height = form_.Height;
+    uint8_t* out = values.data();
+    int64_t row = firstRow;
+    for (int32_t left = count; left > 0;) {
+        const int64_t tile = TileOfRow(row);
+        const int32_t tileRow = static_cast<int32_t>(row - tile * height);
+        const int32_t rows = std::min(left, height - tileRow);
+        const int64_t start = TileStart(tile);
+        if (start >= 0 && start + form_.BytesATile <= size) {
+            const uint8_t* data = bytes.data() + start;
+            switch (planes_) {
+            case 1:
+                DecodeTileRows<1>(data, tileRow, rows, out, stride);
+                break;
+            case 2:
+                DecodeTileRows<2>(data, tileRow, rows, out, stride);
+                break;
+            case 4:
+                DecodeTileRows<4>(data, tileRow, rows, out, stride);
+                break;
+            default:
+                DecodeTileRows<0>(data, tileRow, rows, out, stride);
+            }
         } else {
-            for (int32_t i = 0; i < count; ++i)
-                values[static_cast<size_t>(first + i)] = static_cast<uint8_t>(pixels >> (8 * i));
+            for (int32_t i = 0; i < rows; ++i)
+                DecodeWrappedRow(bytes, row + i, out + static_cast<size_t>(i) * stride);
         }
+        out += static_cast<size_t>(rows) * stride;
+        row += rows;
+        left -= rows;
     }
 }
 

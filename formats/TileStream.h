@@ -36,6 +36,10 @@ public:
     // The values of row `row`'s pixels, left to right, into values[0] to
     // values[Width - 1]; values must hold at least Width.
     void DecodeRow(std::span<const uint8_t> bytes, int64_t row, std::span<uint8_t> values) const;
+    // Rows firstRow to firstRow + count - 1, as a column of a picture shows
+    // them: row i's values from values[i * stride] on.
+    void DecodeRows(std::span<const uint8_t> bytes, int64_t firstRow, int32_t count, std::span<uint8_t> values,
+                    size_t stride) const;
 
     // A byte of the file and the bits of it that hold a pixel's bits.
     struct PixelByte {
@@ -64,6 +68,10 @@ public:
     PixelChange SetPixel(std::span<const uint8_t> bytes, int64_t row, int32_t x, uint8_t value) const;
 
 private:
+    template <int32_t Planes>
+    void DecodeTileRows(const uint8_t* tile, int32_t firstRow, int32_t count, uint8_t* values, size_t stride) const;
+    void DecodeWrappedRow(std::span<const uint8_t> bytes, int64_t row, uint8_t* values) const;
+
     int64_t TileStart(int64_t tile) const { return phase_ + tile * form_.BytesATile; }
 
     TileForm form_;

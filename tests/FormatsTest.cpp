@@ -267,6 +267,51 @@ TEST(TileForms, ATilePastTheFilesEndGoesOnFromItsStart)
     EXPECT_EQ(stream.SetPixel({}, 0, 0, 3).Count, 0);
 }
 
+// Reading a column of rows at a time (whole tiles, and tiles that wrap past
+// the file's end) gives what reading each pixel alone gives, in every form,
+// the custom ones of 3, 8 and wide planes too.
+TEST(TileForms, AColumnOfRowsReadsAsEachPixelAlone)
+{
+    std::vector<TileForm> forms;
+    for (const NamedTileForm& named : NamedTileForms())
+        forms.push_back(named.Form);
+    for (const CustomTileForm& custom : {CustomTileForm{3, false, false, 8, 8, 8, 24},
+                                         CustomTileForm{8, false, false, 1, 8, 2, 16},
+                                         CustomTileForm{8, false, false, 2, 8, 2, 16},
+                                         CustomTileForm{2, false, false, 3, 20, 4, 24},
+                                         CustomTileForm{2, true, true, 0, 12, 3, 9}}) {
+        const auto made = MakeTileForm(custom);
+        ASSERT_TRUE(made.Form) << made.Reason;
+        forms.push_back(*made.Form);
+    }
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
+    for (const TileForm& form : forms) {
+        const TileStream stream(form, 5);
+        const int32_t rows = static_cast<int32_t>(stream.RowOfByte(static_cast<int64_t>(bytes.size()))) + 2 * form.Height;
+        const size_t stride = static_cast<size_t>(form.Width) + 3;
+        std::vector<uint8_t> values(stride * static_cast<size_t>(rows), 0xEE);
+        stream.DecodeRows(bytes, -1, rows, values, stride);
+        for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t x = 0; x < form.Width; ++x)
+                ASSERT_EQ(values[stride * static_cast<size_t>(i) + static_cast<size_t>(x)], stream.Value(bytes, i - 1, x))
+                    << form.BitsAPixel << " bits, " << form.Width << " wide: row " << i - 1 << " x " << x;
+            EXPECT_EQ(values[stride * static_cast<size_t>(i) + static_cast<size_t>(form.Width)], 0xEE) << "past the row";
+        }
+    }
+}
+
+// A custom form of three planes, each plane's eight rows after the other's.
+TEST(CustomTileForms, ThreePlanesOneAfterTheOther)
+{
+    const auto made = MakeTileForm({3, false, false, 8, 8, 8, 24});
+    ASSERT_TRUE(made.Form) << made.Reason;
+    const TileStream stream(*made.Form);
+    EXPECT_EQ(Row(stream, Bytes(24, {{2, 0x80}, {10, 0x81}, {18, 0x41}}), 2),
+              (std::vector<uint8_t>{3, 4, 0, 0, 0, 0, 0, 6}));
+}
+
 // Custom forms that describe a machine the program knows come out as it.
 TEST(CustomTileForms, DescribingAKnownMachineGivesItsForm)
 {
