@@ -33,12 +33,15 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-// A file's text line by line, its line ends \n or \r\n.
+// A file's text line by line, its line ends \n or \r\n, after a UTF-8
+// byte-order mark that a Windows editor may have put first.
 class Lines {
 public:
     explicit Lines(std::span<const uint8_t> bytes)
         : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size())
     {
+        if (text_.starts_with("\xEF\xBB\xBF"))
+            text_.remove_prefix(3);
     }
     bool Next(std::string_view& line)
     {
@@ -117,7 +120,8 @@ TileColoursOrReason ReadJasc(std::span<const uint8_t> bytes)
             continue;
         if (static_cast<int64_t>(colours.size()) == count)
             return LineRefused(lines, line,
-                               "is past the palette's " + std::to_string(count) + (count == 1 ? " colour" : " colours"));
+                               "is past the palette's " + std::to_string(count)
+                                   + (count == 1 ? " colour" : " colours"));
         Rgb colour;
         if (!TakeColour(line, colour, false))
             return LineRefused(lines, line, ColourLine);
@@ -203,9 +207,10 @@ TileColoursOrReason ReadPaletteFile(std::span<const uint8_t> bytes, std::string_
 {
     if (const auto kind = PaletteFileKindOfName(fileName))
         return ReadPaletteFile(bytes, *kind);
-    if (BeginsWith(bytes, "JASC-PAL"))
+    const auto text = BeginsWith(bytes, "\xEF\xBB\xBF") ? bytes.subspan(3) : bytes;
+    if (BeginsWith(text, "JASC-PAL"))
         return ReadJasc(bytes);
-    if (BeginsWith(bytes, "GIMP Palette"))
+    if (BeginsWith(text, "GIMP Palette"))
         return ReadGimp(bytes);
     if (bytes.size() == 768 || bytes.size() == 772)
         return ReadPhotoshop(bytes);

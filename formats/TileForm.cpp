@@ -37,7 +37,8 @@ std::string PlacementProblem(const TileForm& form)
             const int64_t start = int64_t{plane} / form.PlanesAGroup * form.GroupStep + int64_t{row} * form.RowStep
                                 + (form.Packed ? 0 : int64_t{plane} % form.PlanesAGroup * form.PlaneStep);
             const int64_t end = start + rowBytes;
-            const std::string what = form.Packed ? "Row " + Number(row) : "Plane " + Number(plane) + " row " + Number(row);
+            const std::string what =
+                form.Packed ? "Row " + Number(row) : "Plane " + Number(plane) + " row " + Number(row);
             if (end > form.BytesATile) {
                 const int64_t outside = std::max<int64_t>(start, form.BytesATile);
                 const std::string needs = outside == end - 1 ? "byte " + Number(outside)

@@ -37,7 +37,8 @@ public:
     // values[Width - 1]; values must hold at least Width.
     void DecodeRow(std::span<const uint8_t> bytes, int64_t row, std::span<uint8_t> values) const;
     // Rows firstRow to firstRow + count - 1, as a column of a picture shows
-    // them: row i's values from values[i * stride] on.
+    // them: row i's values from values[i * stride] on; values must hold
+    // (count - 1) * stride + Width.
     void DecodeRows(std::span<const uint8_t> bytes, int64_t firstRow, int32_t count, std::span<uint8_t> values,
                     size_t stride) const;
 

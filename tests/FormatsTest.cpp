@@ -213,8 +213,9 @@ TEST(TileForms, PaintingAPixelSetsItsBitInEveryPlane)
         const auto change = stream.SetPixel(zeros, c.Row, c.X, c.Value);
         std::vector<std::pair<int64_t, uint8_t>> written;
         for (int32_t i = 0; i < change.Count; ++i) {
-            EXPECT_EQ(change.Bytes[static_cast<size_t>(i)].Before, 0);
-            written.emplace_back(change.Bytes[static_cast<size_t>(i)].Offset, change.Bytes[static_cast<size_t>(i)].After);
+            const TileStream::ByteChange& byte = change.Bytes[static_cast<size_t>(i)];
+            EXPECT_EQ(byte.Before, 0);
+            written.emplace_back(byte.Offset, byte.After);
         }
         EXPECT_EQ(written, c.Bytes);
     }
@@ -289,15 +290,16 @@ TEST(TileForms, AColumnOfRowsReadsAsEachPixelAlone)
         bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
     for (const TileForm& form : forms) {
         const TileStream stream(form, 5);
-        const int32_t rows = static_cast<int32_t>(stream.RowOfByte(static_cast<int64_t>(bytes.size()))) + 2 * form.Height;
+        const auto rows = static_cast<int32_t>(stream.RowOfByte(static_cast<int64_t>(bytes.size())) + 2 * form.Height);
         const size_t stride = static_cast<size_t>(form.Width) + 3;
         std::vector<uint8_t> values(stride * static_cast<size_t>(rows), 0xEE);
         stream.DecodeRows(bytes, -1, rows, values, stride);
         for (int32_t i = 0; i < rows; ++i) {
+            const uint8_t* row = &values[stride * static_cast<size_t>(i)];
             for (int32_t x = 0; x < form.Width; ++x)
-                ASSERT_EQ(values[stride * static_cast<size_t>(i) + static_cast<size_t>(x)], stream.Value(bytes, i - 1, x))
+                ASSERT_EQ(row[x], stream.Value(bytes, i - 1, x))
                     << form.BitsAPixel << " bits, " << form.Width << " wide: row " << i - 1 << " x " << x;
-            EXPECT_EQ(values[stride * static_cast<size_t>(i) + static_cast<size_t>(form.Width)], 0xEE) << "past the row";
+            EXPECT_EQ(row[form.Width], 0xEE) << "past the row";
         }
     }
 }

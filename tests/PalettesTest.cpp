@@ -183,10 +183,12 @@ TEST(PaletteFiles, EachKindReadsItsColours)
          Text("GIMP Palette\nName: Two\nColumns: 2\n#\n# by hand\n  0   0   0\tBlack\n255 255 255\tWhite\n"),
          {0x000000, 0xFFFFFF}},
         {"bare.gpl", Text("GIMP Palette\n18 52 86\n"), {0x123456}},
+        {"marked.gpl", Text("\xEF\xBB\xBFGIMP Palette\r\n18 52 86\r\n"), {0x123456}},
         {"table.act", PhotoshopTable(256, false), {}},
         {"three.act", PhotoshopTable(3, true), {0x00FF40, 0x01FE40, 0x02FD40}},
         // Without a known extension, by what the file begins with.
         {"palette", Text("GIMP Palette\n1 2 3\n"), {0x010203}},
+        {"marked", Text("\xEF\xBB\xBFGIMP Palette\n1 2 3\n"), {0x010203}},
         {"palette.txt", Text("JASC-PAL\n0100\n1\n1 2 3\n"), {0x010203}},
     };
     for (const Case& c : cases) {
