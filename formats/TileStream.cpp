@@ -108,11 +108,16 @@ void TileStream::DecodeTileRows(const uint8_t* tile, int32_t firstRow, int32_t c
     const uint64_t* expand = expand_.data();
     const int32_t* starts = planeRowStart_.data() + static_cast<size_t>(firstRow * planes);
     if (Planes > 0 && rowBytes == 1 && pixelsAByte == 8 && width == 8) {
-        // The machines' usual 8 pixels of planes: one byte of each a row.
-        for (int32_t row = 0; row < count; ++row, values += stride, starts += planes) {
+        // The machines' usual 8 pixels of planes: one byte of each a row,
+        // each plane's rows RowStep bytes apart.
+        std::array<const uint8_t*, Planes> planeBytes;
+        for (int32_t plane = 0; plane < Planes; ++plane)
+            planeBytes[static_cast<size_t>(plane)] = tile + starts[plane];
+        const int32_t rowStep = form_.RowStep;
+        for (int32_t row = 0; row < count; ++row, values += stride) {
             uint64_t pixels = 0;
             for (int32_t plane = 0; plane < Planes; ++plane)
-                pixels |= expand[tile[starts[plane]]] << plane;
+                pixels |= expand[planeBytes[static_cast<size_t>(plane)][row * rowStep]] << plane;
             StoreValues(pixels, values, 8);
         }
         return;
