@@ -59,6 +59,11 @@ int main(int argc, char** argv)
         {"BM_CancelSearch2GiB", "BM_RepaintSixStretchedColumns"},
         {"BM_OpenWithLabelsInBanks", "BM_OpenWithLabels"},
         {"BM_OpenBesideA60MBListing", "BM_OpenWithoutLabelFiles"},
+        {"BM_DecodeScreenOfNesTiles", "BM_CopyScreenOfNesBytes"},
+        {"BM_DecodeScreenOfSnes4Tiles", "BM_CopyScreenOfSnes4Bytes"},
+        {"BM_DecodeScreenOfNesTiles", "BM_FillScreenOfValues"},
+        {"BM_DecodeScreenOfSnes4Tiles", "BM_FillScreenOfValues"},
+        {"BM_PaintSnes4PixelThenDecodeScreen", "BM_DecodeScreenOfSnes4Tiles"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
