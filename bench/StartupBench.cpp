@@ -4,7 +4,7 @@
 // and against the same window with one line of text.
 #include "StartupBench.h"
 
-#include "ClientArea.h"
+#include "GridWidget.h"
 #include "TForm1.h"
 #include "WindowStart.h"
 

@@ -8,7 +8,10 @@
 
 namespace rastelo {
 
-FileSession::FileSession(SessionWindow& window) : window_(window) {}
+FileSession::FileSession(SessionWindow& window) : window_(window)
+{
+    History.Restored = [this](const ChangedBytes& changes) { emit Restored(changes); };
+}
 
 void FileSession::Close()
 {

@@ -110,8 +110,10 @@ public:
 signals:
     // Before the bytes change: an edit, undo, redo, reload or close.
     void BytesChanging();
-    // After a command's changes were written.
+    // After a command's changes were written, and as a stroke paints.
     void BytesChanged(const ChangedBytes& changes);
+    // An undo or redo put these bytes back.
+    void Restored(const ChangedBytes& changes);
     // A painting stroke starts.
     void PaintingStarted();
     // The rows on screen mean other bytes now: another column, width or
