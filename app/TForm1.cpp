@@ -344,11 +344,7 @@ void TForm1::NshortcutClick(MenuItem* /*sender*/)
     RunResizeProcedure();
 }
 
-void TForm1::EndDrag()
-{
-    if (Client)
-        Client->EndDrag();
-}
+void TForm1::EndDrag() { Session.EndDrags(); }
 
 bool TForm1::event(QEvent* event)
 {

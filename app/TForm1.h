@@ -105,8 +105,9 @@ public:
     // Decides every menu item's enabled state; runs whenever what it reads
     // changes.
     void UpdateActions() override;
-    // The grid's own, forwarded.
+    // Ends the drag of every grid over the session.
     void EndDrag() override;
+    // The grid's own, forwarded.
     void ScrollTo(int32_t offset) override { Client->ScrollTo(offset); }
     void ShowBytes(int32_t low, int32_t high) override { Client->ShowBytes(low, high); }
     bool GridShown() const override { return Client->GridShown(); }

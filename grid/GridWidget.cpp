@@ -84,6 +84,8 @@ GridWidget::GridWidget(FileSession& session, QWidget* parent) : QWidget(parent),
     // change was made.
     connect(&session_, &FileSession::BytesChanged, this, [this] { RepaintDirect(); });
     connect(&session_, &FileSession::Restored, this, [this](const ChangedBytes& changes) { showRestored(changes); });
+    // A drag in this grid ends whichever window's command or box comes first.
+    connect(&session_, &FileSession::DragsEnding, this, [this] { EndDrag(); });
     if (session_.Loaded())
         showLoaded();
     qApp->installEventFilter(this);

@@ -315,5 +315,22 @@ TEST_F(TwoGrids, AStrokeInOneShowsInTheOtherAsItGoesAndUndoShowsInBoth)
     EXPECT_EQ(SecondShows(0, 2), 0x80);
 }
 
+TEST_F(TwoGrids, TheWindowsCommandEndsADragInTheOtherGridFirst)
+{
+    StartBoth({0x00, 0x00});
+    QTest::mousePress(Second.get(), Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    QTest::mouseMove(Second.get(), CellCentre(0, 3, 0));
+    ASSERT_EQ(Bytes()[0], 0xF0);
+    Form->Save1->trigger();
+    EXPECT_FALSE(Second->Dragging());
+    EXPECT_EQ(test::ReadBytes(Path), (std::vector<uint8_t>{0xF0, 0x00})) << "the stroke so far saved";
+    QTest::mouseMove(Second.get(), CellCentre(0, 7, 0));
+    QTest::mouseRelease(Second.get(), Qt::LeftButton, {}, CellCentre(0, 7, 0));
+    EXPECT_EQ(Bytes()[0], 0xF0) << "no edit after the drag ended, none outside the history";
+    Form->Undo1->trigger();
+    EXPECT_EQ(Bytes()[0], 0x00) << "the stroke one step of the history";
+    EXPECT_EQ(SecondShows(0, 0), 0x00);
+}
+
 } // namespace
 } // namespace rastelo
