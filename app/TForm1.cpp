@@ -16,7 +16,6 @@
 #include "MenuBarKeyboard.h"
 #include "NamedLists.h"
 #include "Overview.h"
-#include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "RecentFiles.h"
 #include "RowSelection.h"
@@ -182,13 +181,6 @@ ViewFlags TForm1::Flags() const
 {
     return {Stretch1->Checked(), Desend1->Checked(), Invert1->Checked(),
             Mirror1->Checked(),  Playfield1->Checked(), Bitmode->Checked()};
-}
-
-SystemColours TForm1::Colours() const
-{
-    const QPalette& p = palette();
-    return {FromQColor(p.color(QPalette::Base)), FromQColor(p.color(QPalette::Text)),
-            FromQColor(p.color(QPalette::ToolTipBase)), FromQColor(p.color(QPalette::Window))};
 }
 
 // ---- start-up and the document -------------------------------------------

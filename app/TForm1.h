@@ -91,7 +91,7 @@ public:
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
 
     ViewFlags Flags() const override;
-    SystemColours Colours() const;
+    SystemColours Colours() const { return Client->Colours(); }
     int32_t VisibleRows() const override { return Client->VisibleRows(); }
     int32_t ClientHeight() const { return Client->ClientHeight(); }
     const QFont& GridFont() const { return Client->GridFont(); }
