@@ -37,9 +37,9 @@ class ScrollBar;
 
 inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
 
-// The main window. It owns all state: the document, the view settings, the
-// drag, the scroll position (its scroll bar's) and the option flags (its
-// menu items' checked states).
+// The main window. It holds the open file (its session), the grid over it as
+// its central widget, the option flags (its menu items' checked states) and
+// the features, and connects them to its menus and events.
 class TForm1 : public QMainWindow, public SessionWindow {
     Q_OBJECT
 public:
