@@ -4,7 +4,7 @@
 #include "TForm1.h"
 
 #include "AddressLabels.h"
-#include "ClientArea.h"
+#include "GridWidget.h"
 #include "ColourCommands.h"
 #include "FindCommands.h"
 #include "PictureCommands.h"

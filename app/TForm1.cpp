@@ -4,7 +4,6 @@
 #include "AboutBox.h"
 #include "AddressLabels.h"
 #include "AppIcon.h"
-#include "ClientArea.h"
 #include "ColourCommands.h"
 #include "CompactMenuBar.h"
 #include "FileIo.h"
@@ -17,8 +16,6 @@
 #include "MenuBarKeyboard.h"
 #include "NamedLists.h"
 #include "Overview.h"
-#include "Painter.h"
-#include "QtCanvas.h"
 #include "QtDialogs.h"
 #include "RecentFiles.h"
 #include "RowSelection.h"
@@ -38,8 +35,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace rastelo {
@@ -47,22 +42,6 @@ namespace rastelo {
 namespace {
 
 QString q(const char* text) { return QString::fromUtf8(text); }
-
-std::optional<NavigationKey> navigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_PageUp: return NavigationKey::PageUp;
-    case Qt::Key_PageDown: return NavigationKey::PageDown;
-    case Qt::Key_End: return NavigationKey::End;
-    case Qt::Key_Home: return NavigationKey::Home;
-    case Qt::Key_Up: return NavigationKey::Up;
-    case Qt::Key_Down: return NavigationKey::Down;
-    default: return std::nullopt;
-    }
-}
-
-// Client coordinates as whole pixels, also left of and above the area.
-int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
 
 } // namespace
 
@@ -76,13 +55,9 @@ TForm1::TForm1(Dialogs* dialogs)
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(AppIcon());
 
-    Client = new ClientArea(this);
+    Client = new GridWidget(Session, this);
     setCentralWidget(Client);
-    ScrollBar1 = new ScrollBar(ScrollBar1Model, Client);
-    ScrollBar1->Guard = [this](const std::function<void()>& f) { Guard(f); };
-    Client->RightEdge = ScrollBar1;
-    Client->Background = 0xFF000000u | Colours().BtnFace;
-    ScrollBar1Model.OnChange = [this] { ScrollBar1Change(); };
+    ScrollBar1 = Client->AttachScrollBar();
 
     zoom_ = std::make_unique<WindowZoom>(Session);
     createMenus();
@@ -90,7 +65,7 @@ TForm1::TForm1(Dialogs* dialogs)
     // What needs no font is built; what measures text waits for the fonts
     // that another core has been reading meanwhile.
     WaitForFontWarmUp();
-    gridFont_ = marginFontMemory_.Start();
+    Client->StartMarginFont();
     status_ = std::make_unique<WindowStatus>(*this);
     Status = status_->Line;
     // The grid is described by the status line, as it reads now.
@@ -120,14 +95,13 @@ TForm1::TForm1(Dialogs* dialogs)
             RunResizeProcedure();
         });
     connect(&Session, &FileSession::FileClosed, this, [this] { status_->Rebuild(); });
-    connect(&Session, &FileSession::BytesChanged, this,
-            [this](const ChangedBytes& changes) { status_->BytesRestored(changes); });
+    for (auto notice : {&FileSession::BytesChanged, &FileSession::Restored})
+        connect(&Session, notice, this, [this](const ChangedBytes& changes) { status_->BytesRestored(changes); });
     UpdateActions();
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
     wireClientArea();
-    History.Restored = [this](const ChangedBytes& changes) { showRestored(changes); };
     History.StateChanged = [this] {
         UpdateActions();
         status_->Update();
@@ -136,7 +110,7 @@ TForm1::TForm1(Dialogs* dialogs)
     // Nothing is reloaded under an open box, a drag or a pass over the file;
     // the report waits.
     Watch.Busy = [this] {
-        return QApplication::activeModalWidget() != nullptr || OnMouseMove != nullptr || Session.Work.Running();
+        return QApplication::activeModalWidget() != nullptr || Client->Dragging() || Session.Work.Running();
     };
     connect(&Session.Work, &LongWork::NoteChanged, Status,
             [this](const QString& note) { Status->SetProgress(&Session.Work, note); });
@@ -157,73 +131,51 @@ TForm1::~TForm1()
     Session.Work.Abandon();
     // The parts that outlive others in destruction call back no more.
     History.StateChanged = nullptr;
-    History.Restored = nullptr;
     Watch.Changed = nullptr;
     Watch.Stop();
     OverviewWindow->VisibilityChanged = nullptr;
     OverviewWindow->Jump = nullptr;
     find_.reset();
     Client->removeEventFilter(labels_);
+    // The grid, a child, goes after the window's parts: it tells them no more.
+    Client->disconnect(this);
 }
 
 void TForm1::wireClientArea()
 {
-    Client->Resized = [this] { Guard([this] { RunResizeProcedure(); }); };
-    // Press and release pass the button, the Shift key and the point.
-    auto buttonEvent = [this](std::function<void(Qt::MouseButton, bool, int, int)>& handler) {
-        return [this, &handler](QMouseEvent* e) {
-            if (handler)
-                Guard([&] {
-                    handler(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
-                            pixel(e->position().y()));
-                });
-        };
-    };
-    Client->MousePressed = buttonEvent(OnMouseDown);
-    Client->MouseReleased = buttonEvent(OnMouseUp);
-    Client->MouseMoved = [this](QMouseEvent* e) {
-        status_->PointerAt(QPoint(pixel(e->position().x()), pixel(e->position().y())));
-        // A move with no button held means the release went elsewhere.
-        if (e->buttons() == Qt::NoButton) {
-            EndDrag();
-            return;
-        }
-        if (OnMouseMove)
-            Guard([&] { OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y())); });
-    };
-    // Start-up took the remembered margin font; once the window is up, the
-    // best one is searched for.
-    Client->FirstPainted = [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (const auto better = marginFontMemory_.Recheck(gridFont_)) {
-                gridFont_ = *better;
-                if (OnPaint)
-                    RepaintDirect();
+    connect(Client, &GridWidget::Repainted, this, [this] {
+        status_->Update();
+        status_->Outline();
+    });
+    connect(Client, &GridWidget::OuterWidthWanted, this, [this](int32_t width) { zoom_->SetOuterWidth(width); });
+    connect(Client, &GridWidget::PointerAt, this,
+            [this](std::optional<QPoint> pointer) { status_->PointerAt(pointer); });
+    connect(Client, &GridWidget::KeyArrived, this, [this](QKeyEvent* e) { clientKeyPressed(e); });
+    Client->SetFeatures(*find_, *rows_, *labels_, *colours_);
+}
+
+void TForm1::clientKeyPressed(QKeyEvent* e)
+{
+    // Esc stops a long open, save, reload or export, a search or a block
+    // command still running, else lets go of the selected rows.
+    if (e->key() == Qt::Key_Escape)
+        Status->DropNote();
+    if (e->key() == Qt::Key_Escape
+        && (Session.Work.Cancel() || find_->StopSearch() || rows_->StopCommand() || rows_->Forget())) {
+        e->accept();
+        return;
+    }
+    // The key of a block command with no rows selected reaches the
+    // command, which says so, rather than doing nothing unseen.
+    if (Client->GridShown()) {
+        const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+        for (MenuItem* item : BlockItems())
+            if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
+                item->OnClick(item);
+                e->accept();
+                return;
             }
-        });
-    };
-    Client->PointerLeft = [this] { status_->PointerAt(std::nullopt); };
-    Client->KeyPressed = [this](QKeyEvent* e) {
-        // Esc stops a long open, save, reload or export, a search or a block
-        // command still running, else lets go of the selected rows.
-        if (e->key() == Qt::Key_Escape)
-            Status->DropNote();
-        if (e->key() == Qt::Key_Escape
-            && (Session.Work.Cancel() || find_->StopSearch() || rows_->StopCommand() || rows_->Forget()))
-            return;
-        // The key of a block command with no rows selected reaches the
-        // command, which says so, rather than doing nothing unseen.
-        if (OnPaint) {
-            const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
-            for (MenuItem* item : BlockItems())
-                if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
-                    item->OnClick(item);
-                    return;
-                }
-        }
-        if (OnKeyDown)
-            Guard([&] { OnKeyDown(e->key()); });
-    };
+    }
 }
 
 bool TForm1::Guard(const std::function<void()>& handler) { return Guarded(dialogs_, handler); }
@@ -232,21 +184,6 @@ ViewFlags TForm1::Flags() const
 {
     return Viewing.Flags();
 }
-
-SystemColours TForm1::Colours() const
-{
-    const QPalette& p = palette();
-    return {FromQColor(p.color(QPalette::Base)), FromQColor(p.color(QPalette::Text)),
-            FromQColor(p.color(QPalette::ToolTipBase)), FromQColor(p.color(QPalette::Window))};
-}
-
-int32_t TForm1::ClientHeight() const { return Client->height(); }
-
-QWidget& TForm1::ClientWidget() { return *Client; }
-
-const QImage& TForm1::Picture() const { return Client->Pixels(); }
-
-int32_t TForm1::VisibleRows() const { return rastelo::VisibleRows(ClientHeight(), View.RowHeight); }
 
 // ---- start-up and the document -------------------------------------------
 
@@ -265,7 +202,7 @@ void TForm1::UpdateActions()
 {
     // Every item's enabled state, from what the window holds: a file or
     // none, the history, the rows selected and the zoom.
-    const bool loaded = Doc.BufferSize != 0 && OnPaint != nullptr;
+    const bool loaded = Doc.BufferSize != 0 && Client->GridShown();
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
                            Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
                            Gotolabel1, Columnascolours1, Coloursfrom1})
@@ -297,41 +234,18 @@ void TForm1::Saveas1Click(MenuItem* /*sender*/) { files_.SaveAs(); }
 
 void TForm1::showClosed()
 {
+    // The grid has let go of the file already.
     endAwaited();
-    OnMouseMove = nullptr;
-    OnMouseDown = nullptr;
-    OnMouseUp = nullptr;
-    OnPaint = nullptr;
-    OnResize = nullptr;
-    OnKeyDown = nullptr;
-    OnMouseWheelUp = nullptr;
-    OnMouseWheelDown = nullptr;
     UpdateActions();
-    ScrollBar1Model.SetEnabled(false);
-    // The window shows only the background at once, not the last grid: an
-    // expose may be served from Qt's backing store without a repaint.
-    Client->Forget();
-    Client->update();
     setWindowTitle(q(NoFileCaption));
 }
 
 void TForm1::showLoaded(const std::string& path)
 {
+    // The grid has shown the file already, its handlers on.
     endAwaited();
     showFileCaption();
-    SetScrollMax(ScrollBar1Model, Doc.BufferSize - 1);
-    ScrollBar1Model.SetPosition(0);
-
-    OnPaint = [this] { FormPaint(); };
-    OnResize = [this] { FormResize(); };
-    OnKeyDown = [this](int key) { FormKeyDown(key); };
-    OnMouseWheelUp = [this](bool shift) { FormMouseWheelUp(shift); };
-    OnMouseWheelDown = [this](bool shift) { FormMouseWheelDown(shift); };
-    OnMouseDown = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseDown(b, shift, x, y); };
-    OnMouseUp = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseUp(b, shift, x, y); };
-
     UpdateActions();
-    ScrollBar1Model.SetEnabled(true);
     Recent->Opened(path);
 }
 
@@ -352,160 +266,9 @@ void TForm1::Redo1Click(MenuItem* /*sender*/)
     Session.Redo();
 }
 
-void TForm1::ScrollTo(int32_t offset)
-{
-    ScrollBar1Model.SetPosition(PositionOfOffset(offset, Doc.BufferSize, Flags().Descend));
-}
+// ---- view commands ------------------------------------------------------
 
-void TForm1::ShowBytes(int32_t low, int32_t high)
-{
-    const bool descend = Flags().Descend;
-    const auto shown = ShownOffsets(View, descend, Doc.BufferSize, VisibleRows());
-    const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
-    if (!inSight)
-        ScrollTo(descend ? high : low);
-    RepaintDirect();
-}
-
-void TForm1::showRestored(const ChangedBytes& changes)
-{
-    const bool descend = Flags().Descend;
-    if (!changes.Empty()
-        && !AnyShown(changes, ShownOffsets(View, descend, Doc.BufferSize, VisibleRows()))) {
-        ScrollTo(changes.First());
-    }
-    status_->BytesRestored(changes);
-    RepaintDirect();
-}
-
-// ---- painting and fitting --------------------------------------------------
-
-void TForm1::RepaintDirect()
-{
-    if (OnPaint)
-        OnPaint();
-    status_->Update();
-    status_->Outline();
-}
-
-void TForm1::RunResizeProcedure()
-{
-    if (OnResize)
-        OnResize();
-}
-
-void TForm1::FormPaint()
-{
-    QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
-    const auto selected = rows_->Selected();
-    PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown(),
-                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt,
-                       labels_->Marks(), &colours_->Current()});
-    Client->Flush();
-}
-
-void TForm1::DrawColumnFrame(Colour colour)
-{
-    if (Doc.BufferSize == 0)
-        return;
-    QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
-    rastelo::DrawColumnFrame(canvas, View, Flags().Mirror, Doc.MarginWidth, colour);
-    Client->Flush();
-}
-
-void TForm1::FormResize()
-{
-    zoom_->SetOuterWidth(FittedOuterWidth(View.ByteWidth, View.CellWidth, ShownMarginWidth(View, Doc.MarginWidth)));
-    SetScrollMax(ScrollBar1Model, FittedScrollRange(Doc.BufferSize, VisibleRows()).Max);
-    ScrollBar1Model.SetPageSize(FittedScrollRange(Doc.BufferSize, VisibleRows()).PageSize);
-    ScrollBar1Model.SetLargeChange(VisibleRows());
-    Client->Erase(0xFF000000u | Colours().BtnFace);
-    RepaintDirect();
-}
-
-QFont TForm1::shownFont() const { return ZoomedFont(gridFont_, View.Zoom); }
-
-// ---- columns and scrolling -------------------------------------------------
-
-void TForm1::ScrollBar1Change()
-{
-    // The view moves: the last command's word on it goes.
-    Status->DropNote();
-    ApplyScrollDelta();
-    RepaintDirect();
-}
-
-void TForm1::ApplyScrollDelta()
-{
-    Viewing.Scroll(ScrollBar1Model.Position(), ScrollBar1Model.Max());
-}
-
-void TForm1::SelectNextColumn() { selectColumn(NextColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror)); }
-
-void TForm1::SelectPreviousColumn()
-{
-    selectColumn(PreviousColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror));
-}
-
-void TForm1::selectColumn(int32_t column)
-{
-    Status->DropNote();
-    DrawColumnFrame(Colours().BtnFace);
-    Viewing.SelectColumn(column);
-    ScrollBar1Model.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
-    // The checks of the column's own settings follow it.
-    UpdateActions();
-    RepaintDirect();
-}
-
-// ---- the bit editor --------------------------------------------------------
-
-void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
-{
-    // A click paints, selects rows or another column: another command.
-    Status->DropNote();
-    if (x < ShownMarginWidth(View, Doc.MarginWidth)) {
-        if (shift)
-            SelectPreviousColumn();
-        else
-            SelectNextColumn();
-        return;
-    }
-    // Select rows: the press and drag choose rows instead of painting.
-    if (rows_->Selecting()) {
-        rows_->Press(y);
-        OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
-        return;
-    }
-    // No bit is painted while a pass over the file or a block command runs
-    // beside the window.
-    if (!Session.Editable())
-        return;
-    Session.BeginStroke();
-    StartDrag(Drag, button == Qt::LeftButton);
-    Drag.LockedColumns = colours_->Current().ColourColumns();
-    OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
-    OnMouseMove(shift, x, y);
-}
-
-void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
-{
-    const auto edits = EditLineTo(Drag, Doc, View, Flags(), ClientHeight(), x, y);
-    for (const BitEdit& edit : edits) {
-        Session.Record(edit.Offset, edit.Before, edit.After);
-        status_->ByteChanged(edit.Offset);
-    }
-    if (!edits.empty())
-        RepaintDirect();
-}
-
-void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { EndDrag(); }
-
-void TForm1::EndDrag()
-{
-    OnMouseMove = nullptr;
-    Session.EndStroke();
-}
+void TForm1::EndDrag() { Session.EndDrags(); }
 
 bool TForm1::event(QEvent* event)
 {
@@ -540,7 +303,7 @@ void TForm1::fitInitialOuterSize()
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     // A loaded file has its width fitted already; only the height is set here.
-    const int width = OnResize ? this->width() : InitialWidth - frame.width();
+    const int width = Client->OnResize ? this->width() : InitialWidth - frame.width();
     resize(width, InitialHeight - frame.height());
 }
 
@@ -551,24 +314,19 @@ bool TForm1::FormShortCut(int key, bool shift)
     if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
     if (shift || key == Qt::Key_Backtab)
-        SelectPreviousColumn();
+        Client->SelectPreviousColumn();
     else
-        SelectNextColumn();
+        Client->SelectNextColumn();
     return true;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel) || !watched->isWidgetType())
+    // The grid takes the wheel turns over the window itself.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
         return false;
-    // Every wheel turn over the window, the scroll bar and the menu bar
-    // included, goes to the window's wheel handlers.
-    if (event->type() == QEvent::Wheel) {
-        wheelTurned(static_cast<QWheelEvent*>(event));
-        return true;
-    }
     // Tab and Enter reach the window before the menu and before Qt moves the
     // focus, while this window is the one taking keys, no modal box is up and
     // the menu bar has not taken the keyboard (after a tap on Alt).
@@ -579,39 +337,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     Guard([&] { handled = FormShortCut(key->key(), key->modifiers() & Qt::ShiftModifier); });
     return handled || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
         || key->key() == Qt::Key_Enter;
-}
-
-void TForm1::wheelTurned(QWheelEvent* event)
-{
-    if (!OnMouseWheelUp || !OnMouseWheelDown)
-        return;
-    // Qt turns Alt+wheel into a horizontal turn; only Shift is read here, so
-    // it counts as the vertical turn it was.
-    int delta = event->angleDelta().y();
-    if (delta == 0 && (event->modifiers() & Qt::AltModifier))
-        delta = event->angleDelta().x();
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const int32_t notches = wheel_.Add(delta);
-    Guard([&] {
-        for (int32_t i = 0; i < notches && OnMouseWheelUp; ++i)
-            OnMouseWheelUp(shift);
-        for (int32_t i = 0; i > notches && OnMouseWheelDown; --i)
-            OnMouseWheelDown(shift);
-    });
-}
-
-void TForm1::FormKeyDown(int key)
-{
-    if (const auto nav = navigationKey(key))
-        ScrollBar1Model.SetPosition(
-            PositionForKey(*nav, ScrollBar1Model.Position(), VisibleRows(), ScrollBar1Model.Max()));
-}
-
-void TForm1::FormMouseWheelUp(bool shift) { ScrollBar1Model.SetPosition(ScrollBar1Model.Position() - WheelRows(shift)); }
-
-void TForm1::FormMouseWheelDown(bool shift)
-{
-    ScrollBar1Model.SetPosition(ScrollBar1Model.Position() + WheelRows(shift));
 }
 
 // ---- file commands ---------------------------------------------------------

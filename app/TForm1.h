@@ -1,28 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "BitEditor.h"
 #include "Canvas.h"
 #include "Dialogs.h"
 #include "Document.h"
 #include "FileCommands.h"
 #include "FileSession.h"
-#include "MarginFont.h"
+#include "GridWidget.h"
 #include "MenuItem.h"
 #include "ModalWatch.h"
 #include "RunTurn.h"
-#include "Navigation.h"
 #include "SessionWindow.h"
-#include "TextCache.h"
 #include "ViewCommands.h"
 #include "ViewSettings.h"
 
-#include <QFont>
-#include <QPoint>
 #include <QMainWindow>
 
 class QMimeData;
-class QWheelEvent;
 
 #include <functional>
 #include <memory>
@@ -32,7 +26,6 @@ class QWheelEvent;
 
 namespace rastelo {
 
-class ClientArea;
 class FindCommands;
 class RowSelection;
 class AddressLabels;
@@ -45,9 +38,9 @@ class ScrollBar;
 
 inline constexpr const char* NoFileCaption = "Rastelo - No File Loaded";
 
-// The main window. It owns all state: the document, the view (settings,
-// option flags and offsets, which its menu items show), the drag and the
-// scroll position (its scroll bar's).
+// The main window. It holds the open file (its session, with the view that
+// its menu items show), the grid over it as its central widget and the
+// features, and connects them to its menus and events.
 class TForm1 : public QMainWindow, public SessionWindow, public ViewGrid {
     Q_OBJECT
 public:
@@ -69,7 +62,6 @@ public:
     ScrollBarModel& ScrollBar1Model = Session.Scroll;
     EditHistory& History = Session.History;
     FileWatch& Watch = Session.Watch;
-    DragState Drag;
     // Open, save, reload and the questions they ask.
     FileCommands& Files() { return files_; }
     FileDialogState& OpenDialog1 = Session.OpenDialog1;
@@ -77,7 +69,9 @@ public:
     // The program F9 started last, ended by the next F9.
     RunTurn LastRun;
 
-    ClientArea* Client;
+    // The grid, the central widget; its scroll bar at its right edge.
+    GridWidget* Client = nullptr;
+    GridWidget& Grid() { return *Client; }
     ScrollBar* ScrollBar1;
     MenuItem *Open1, *Open2, *Recent1, *Reload1, *Save1, *Saveas1, *Export1, *Run1, *Runwith1, *Exit1;
     RecentFiles* Recent;
@@ -98,22 +92,11 @@ public:
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
 
-    // Handlers of the file-loaded state: LoadFile installs them, ResetDocument
-    // removes them; the mouse-move handler lives only during a drag.
-    std::function<void()> OnPaint;
-    std::function<void()> OnResize;
-    std::function<void(int key)> OnKeyDown;
-    std::function<void(bool shift)> OnMouseWheelUp;
-    std::function<void(bool shift)> OnMouseWheelDown;
-    std::function<void(Qt::MouseButton, bool shift, int x, int y)> OnMouseDown;
-    std::function<void(Qt::MouseButton, bool shift, int x, int y)> OnMouseUp;
-    std::function<void(bool shift, int x, int y)> OnMouseMove;
-
     ViewFlags Flags() const override;
-    SystemColours Colours() const override;
-    int32_t VisibleRows() const override;
-    int32_t ClientHeight() const;
-    const QFont& GridFont() const { return gridFont_; }
+    SystemColours Colours() const override { return Client->Colours(); }
+    int32_t VisibleRows() const override { return Client->VisibleRows(); }
+    int32_t ClientHeight() const { return Client->ClientHeight(); }
+    const QFont& GridFont() const { return Client->GridFont(); }
 
     FindCommands& Find() { return *find_; }
     RowSelection& Rows() { return *rows_; }
@@ -124,19 +107,15 @@ public:
     // Decides every menu item's enabled state; runs whenever what it reads
     // changes.
     void UpdateActions() override;
-    // Ends a drag as one step of the history: its release will never
-    // arrive (a box took the mouse) or a command comes first.
+    // Ends the drag of every grid over the session.
     void EndDrag() override;
-    // Scrolls the selected column through the scroll bar so that the byte at
-    // `offset` is in its top row.
-    void ScrollTo(int32_t offset) override;
-    // Brings the bytes from low to high into sight unless one shows already,
-    // then repaints.
-    void ShowBytes(int32_t low, int32_t high) override;
-    bool GridShown() const override { return OnPaint != nullptr; }
+    // The grid's own, forwarded.
+    void ScrollTo(int32_t offset) override { Client->ScrollTo(offset); }
+    void ShowBytes(int32_t low, int32_t high) override { Client->ShowBytes(low, high); }
+    bool GridShown() const override { return Client->GridShown(); }
     QWidget& Frame() override { return *this; }
-    QWidget& ClientWidget() override;
-    const QImage& Picture() const override;
+    QWidget& ClientWidget() override { return *Client; }
+    const QImage& Picture() const override { return Client->Pixels(); }
     StatusLine& StatusBarLine() override { return *Status; }
     class Overview& OverviewPane() override { return *OverviewWindow; }
     class WindowZoom& Zoom() { return *zoom_; }
@@ -148,28 +127,15 @@ public:
     void SaveFile();
     bool QuerySaveChanges();
 
-    // Runs the paint handler at once over what is on screen, without erasing.
-    void RepaintDirect() override;
-    // The window's resize procedure: runs the resize handler when installed.
-    void RunResizeProcedure() override;
-    void DrawColumnFrame(Colour colour) override;
-    void SelectNextColumn();
-    void SelectPreviousColumn();
-    void ApplyScrollDelta();
+    void RepaintDirect() override { Client->RepaintDirect(); }
+    void RunResizeProcedure() override { Client->RunResizeProcedure(); }
+    void DrawColumnFrame(Colour colour) override { Client->DrawColumnFrame(colour); }
+    void ScrollBar1Change() override { Client->ScrollBar1Change(); }
 
     // Handlers with the names of the menu commands and window events.
-    void FormPaint();
-    void FormResize();
-    void FormKeyDown(int key);
-    void FormMouseWheelUp(bool shift);
-    void FormMouseWheelDown(bool shift);
-    void FormMouseDown(Qt::MouseButton button, bool shift, int x, int y);
-    void FormMouseMove(bool shift, int x, int y);
-    void FormMouseUp(Qt::MouseButton button, bool shift, int x, int y);
     bool FormShortCut(int key, bool shift);
     // Returns true when the window must stay open.
     bool FormClose();
-    void ScrollBar1Change() override;
     void Open2Click(MenuItem* sender);
     // A file of the recent files chosen: opened as if chosen in the open dialog.
     void OpenRecent(const std::string& name);
@@ -193,23 +159,18 @@ protected:
 private:
     void createMenus();
     void wireClientArea();
+    // The window's keys over the grid: Esc, and a block command's key.
+    void clientKeyPressed(QKeyEvent* event);
 
     void showClosed();
-    // After an undo or redo: brings the restored bytes into sight and repaints.
-    void showRestored(const ChangedBytes& changes);
     void showFileCaption();
     // A file loaded: its caption, its handlers, its commands.
     void showLoaded(const std::string& path);
-    // The margin's font at the zoom.
-    QFont shownFont() const;
     static std::optional<std::string> droppedFile(const QMimeData* data);
     // An empty file opened and followed until bytes arrive; once they have,
     // or the file is given up, the word about it goes.
     void showAwaited(const std::string& path);
     void endAwaited();
-    // Erases the old frame, selects `column` and scrolls to its offset.
-    void selectColumn(int32_t column);
-    void wheelTurned(QWheelEvent* event);
     void fitInitialOuterSize();
     static constexpr int InitialWidth = 251;
     static constexpr int InitialHeight = 356;
@@ -218,8 +179,6 @@ private:
     ModalWatch dialogs_;
     FileCommands files_{Session};
     bool initialSizePending_ = true;
-    QFont gridFont_;
-    RememberedMarginFont marginFontMemory_;
     std::unique_ptr<class WindowZoom> zoom_;
     std::unique_ptr<WindowStatus> status_;
     QString awaitedNote_;
@@ -228,8 +187,6 @@ private:
     AddressLabels* labels_;
     ColourCommands* colours_ = nullptr;
     std::unique_ptr<ViewCommands> viewCommands_;
-    TextCache marginTexts_;
-    WheelAccumulator wheel_;
     RadioGroup directionGroup_{this}; // Ascend, Descend
     RadioGroup widthGroup_{this};     // N1..N6
     RadioGroup sourceGroup_{this};    // the source forms

@@ -5,7 +5,7 @@
 // big listing; and dasm's listing of a 32 KiB cartridge read for its labels'
 // places, against reading it into lines with std::getline.
 #include "AddressLabels.h"
-#include "ClientArea.h"
+#include "GridWidget.h"
 #include "Labels.h"
 #include "Listing.h"
 #include "TForm1.h"

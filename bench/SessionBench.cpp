@@ -54,8 +54,8 @@ void BM_WindowClickOneBitThenRepaint(benchmark::State& state)
         // Left sets the bit, right clears it: every click changes it.
         const Qt::MouseButton button = set ? Qt::LeftButton : Qt::RightButton;
         set = !set;
-        w.form.FormMouseDown(button, false, x, 5);
-        w.form.FormMouseUp(button, false, x, 5);
+        w.form.Grid().FormMouseDown(button, false, x, 5);
+        w.form.Grid().FormMouseUp(button, false, x, 5);
     }
     if (!w.form.History.CanUndo())
         state.SkipWithError("the clicks changed no bit");

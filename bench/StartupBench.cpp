@@ -4,7 +4,7 @@
 // against the same window with one line of text, and with a menu bar.
 #include "StartupBench.h"
 
-#include "ClientArea.h"
+#include "GridWidget.h"
 #include "TForm1.h"
 #include "WindowStart.h"
 

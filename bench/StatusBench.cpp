@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pointer moves over the grid with the status bar on, against the same
 // moves with it off.
-#include "ClientArea.h"
+#include "GridWidget.h"
 #include "TForm1.h"
 
 #include <benchmark/benchmark.h>

@@ -11,6 +11,7 @@ namespace rastelo {
 FileSession::FileSession(SessionWindow& window) : window_(window)
 {
     connect(&Viewing, &ViewHome::LayoutChanged, this, &FileSession::LayoutChanged);
+    History.Restored = [this](const ChangedBytes& changes) { emit Restored(changes); };
 }
 
 void FileSession::Close()

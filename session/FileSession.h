@@ -92,6 +92,9 @@ public:
     void BeginStroke();
     void Record(int32_t offset, uint8_t before, uint8_t after);
     void EndStroke() { History.EndStroke(); }
+    // Ends the drag of every grid over the session (a box took the mouse or
+    // a command comes first), a stroke as one step of the history.
+    void EndDrags() { emit DragsEnding(); }
     // A command's changes as one step of the history: written, recorded, and
     // told. `restored` runs after the step is undone or redone.
     void Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored = {});
@@ -112,10 +115,14 @@ public:
 signals:
     // Before the bytes change: an edit, undo, redo, reload or close.
     void BytesChanging();
-    // After a command's changes were written.
+    // After a command's changes were written, and as a stroke paints.
     void BytesChanged(const ChangedBytes& changes);
+    // An undo or redo put these bytes back.
+    void Restored(const ChangedBytes& changes);
     // A painting stroke starts.
     void PaintingStarted();
+    // Every grid ends its drag now.
+    void DragsEnding();
     // The rows on screen mean other bytes now: another column, width or
     // direction, or the columns mirrored (the view's own notice, passed on).
     void LayoutChanged();

@@ -265,5 +265,72 @@ TEST_F(Editor, ADragReleasedOutsideTheWindowEnds)
     EXPECT_EQ(Bytes()[0], 0x7F);
 }
 
+// A second grid over the window's session, beside the window.
+class TwoGrids : public Editor {
+protected:
+    std::unique_ptr<GridWidget> Second;
+
+    void StartBoth(const std::vector<uint8_t>& bytes)
+    {
+        StartWith(bytes, 130);
+        Second = std::make_unique<GridWidget>(Form->Session, nullptr);
+        Second->SetFeatures(Form->Find(), Form->Rows(), Form->Addresses(), Form->InColour());
+        Second->StartMarginFont();
+        Second->resize(Form->Client->width(), 130);
+        Second->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Second.get()));
+    }
+    int SecondShows(int s, int r) const
+    {
+        return test::Picture{Second->Pixels(), GeometryOf(Form->View, Form->Doc.MarginWidth)}.Byte(
+            s, r, Form->Colours().WindowText);
+    }
+};
+
+TEST_F(TwoGrids, AStrokeInOneShowsInTheOtherAsItGoesAndUndoShowsInBoth)
+{
+    StartBoth({0x00, 0x00, 0x00, 0x00});
+    ASSERT_EQ(SecondShows(0, 0), 0x00);
+    Press(Qt::LeftButton, CellCentre(0, 0, 0));
+    Move(CellCentre(0, 7, 0));
+    Move(CellCentre(0, 7, 1));
+    EXPECT_EQ(SecondShows(0, 0), 0xFF) << "the cells painted so far, with the button still held";
+    EXPECT_EQ(SecondShows(0, 1), 0x01);
+    Release(Qt::LeftButton, CellCentre(0, 7, 1));
+    EXPECT_EQ(Bytes(), (std::vector<uint8_t>{0xFF, 0x01, 0x00, 0x00}));
+
+    Form->Undo1->trigger();
+    for (const int r : {0, 1}) {
+        EXPECT_EQ(ShownByte(0, r), 0x00) << "the window, row " << r;
+        EXPECT_EQ(SecondShows(0, r), 0x00) << "the second grid, row " << r;
+    }
+    Form->Redo1->trigger();
+    EXPECT_EQ(SecondShows(0, 0), 0xFF);
+    EXPECT_EQ(SecondShows(0, 1), 0x01);
+
+    // And the other way round: a click in the second grid shows in the window.
+    QTest::mouseClick(Second.get(), Qt::LeftButton, {}, CellCentre(0, 0, 2));
+    EXPECT_EQ(Bytes()[2], 0x80);
+    EXPECT_EQ(ShownByte(0, 2), 0x80);
+    EXPECT_EQ(SecondShows(0, 2), 0x80);
+}
+
+TEST_F(TwoGrids, TheWindowsCommandEndsADragInTheOtherGridFirst)
+{
+    StartBoth({0x00, 0x00});
+    QTest::mousePress(Second.get(), Qt::LeftButton, {}, CellCentre(0, 0, 0));
+    QTest::mouseMove(Second.get(), CellCentre(0, 3, 0));
+    ASSERT_EQ(Bytes()[0], 0xF0);
+    Form->Save1->trigger();
+    EXPECT_FALSE(Second->Dragging());
+    EXPECT_EQ(test::ReadBytes(Path), (std::vector<uint8_t>{0xF0, 0x00})) << "the stroke so far saved";
+    QTest::mouseMove(Second.get(), CellCentre(0, 7, 0));
+    QTest::mouseRelease(Second.get(), Qt::LeftButton, {}, CellCentre(0, 7, 0));
+    EXPECT_EQ(Bytes()[0], 0xF0) << "no edit after the drag ended, none outside the history";
+    Form->Undo1->trigger();
+    EXPECT_EQ(Bytes()[0], 0x00) << "the stroke one step of the history";
+    EXPECT_EQ(SecondShows(0, 0), 0x00);
+}
+
 } // namespace
 } // namespace rastelo

@@ -674,8 +674,8 @@ protected:
         EXPECT_EQ(Form->Recent->Files().front(), path) << what << ": the file joins the recent files";
         for (MenuItem* item : {Form->Save1, Form->Saveas1, Form->Goto1, Form->Reload1, Form->Pastebytes1})
             EXPECT_FALSE(item->isEnabled()) << what << ": " << item->objectName().toStdString();
-        EXPECT_FALSE(Form->OnPaint) << what << ": nothing to draw or edit";
-        EXPECT_FALSE(Form->OnMouseDown) << what;
+        EXPECT_FALSE(Form->Grid().OnPaint) << what << ": nothing to draw or edit";
+        EXPECT_FALSE(Form->Grid().OnMouseDown) << what;
         Form->Save1Click(Form->Save1);
         EXPECT_EQ(std::filesystem::file_size(path), 0u) << what << ": Save does nothing";
         EXPECT_TRUE(Dialogs.Errors.empty()) << what;
@@ -709,7 +709,7 @@ TEST_F(EmptyFileFollowed, TheBytesThatArriveAreLoaded)
         const int64_t size = c.Size ? c.Size : static_cast<int64_t>(bytes.size());
         ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(path)), size) << what;
         EXPECT_TRUE(Eventually([&] {
-            return !Form->Session.Work.Running() && Form->Doc.BufferSize == size && Form->OnPaint;
+            return !Form->Session.Work.Running() && Form->Doc.BufferSize == size && Form->Grid().OnPaint;
         })) << what << ": the window holds " << Form->Doc.BufferSize << " bytes";
         ASSERT_EQ(Form->Doc.BufferSize, size) << what;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Form->Doc.Bytes().begin())) << what;

@@ -29,8 +29,8 @@ protected:
         for (MenuItem* item : {Form->Save1, Form->Saveas1, Form->Goto1, Form->Syncoffsets1})
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
         EXPECT_FALSE(Form->ScrollBar1Model.Enabled());
-        EXPECT_FALSE(Form->OnPaint);
-        EXPECT_FALSE(Form->OnMouseDown);
+        EXPECT_FALSE(Form->Grid().OnPaint);
+        EXPECT_FALSE(Form->Grid().OnMouseDown);
     }
 };
 

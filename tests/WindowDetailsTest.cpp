@@ -229,7 +229,7 @@ TEST_F(WindowDetails, ADragCutShortByABoxEnds)
     // Ctrl+G while the button is held; the box takes the release and is cancelled.
     Dialogs.InputTexts = {std::nullopt};
     Key(Qt::Key_G, Qt::ControlModifier);
-    EXPECT_FALSE(Form->OnMouseMove) << "the box ended the drag";
+    EXPECT_FALSE(Form->Grid().OnMouseMove) << "the box ended the drag";
     // A press in the margin, then a move over the grid with the button held.
     QTest::mousePress(Form->Client, Qt::LeftButton, {}, QPoint(5, 30));
     QMouseEvent move(QEvent::MouseMove, CellCentre(0, 3, 2), Form->Client->mapToGlobal(CellCentre(0, 3, 2)),
@@ -248,7 +248,7 @@ TEST_F(WindowDetails, AMoveWithNoButtonHeldEndsTheDrag)
     QMouseEvent stray(QEvent::MouseMove, CellCentre(0, 5, 5), Form->Client->mapToGlobal(CellCentre(0, 5, 5)),
                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Form->Client, &stray);
-    EXPECT_FALSE(Form->OnMouseMove);
+    EXPECT_FALSE(Form->Grid().OnMouseMove);
     EXPECT_EQ(Bytes()[5], 0) << "the stray move edits nothing";
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ClientArea.h"
+#include "GridWidget.h"
 #include "Geometry.h"
 #include "PaintedGrid.h"
 #include "ScriptedDialogs.h"

@@ -1,0 +1,479 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GridWidget.h"
+
+#include "AddressLabels.h"
+#include "ColourCommands.h"
+#include "FileSession.h"
+#include "FindCommands.h"
+#include "Geometry.h"
+#include "Painter.h"
+#include "QtCanvas.h"
+#include "RowSelection.h"
+#include "ScrollBar.h"
+#include "Scrolling.h"
+#include "SessionWindow.h"
+#include "StatusLine.h"
+#include "ZoomSetting.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace rastelo {
+
+namespace {
+
+// The grid is a surface that is drawn on and clicked, not a filler between
+// widgets.
+QAccessibleInterface* gridFor(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(GridWidget::staticMetaObject.className()))
+        if (auto* grid = qobject_cast<GridWidget*>(object))
+            return new QAccessibleWidget(grid, QAccessible::Canvas);
+    return nullptr;
+}
+
+std::optional<NavigationKey> navigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp: return NavigationKey::PageUp;
+    case Qt::Key_PageDown: return NavigationKey::PageDown;
+    case Qt::Key_End: return NavigationKey::End;
+    case Qt::Key_Home: return NavigationKey::Home;
+    case Qt::Key_Up: return NavigationKey::Up;
+    case Qt::Key_Down: return NavigationKey::Down;
+    default: return std::nullopt;
+    }
+}
+
+// Client coordinates as whole pixels, also left of and above the area.
+int pixel(qreal coordinate) { return static_cast<int>(std::floor(coordinate)); }
+
+} // namespace
+
+GridWidget::GridWidget(FileSession& session, QWidget* parent) : QWidget(parent), session_(session)
+{
+    static const bool readAsCanvas = [] {
+        QAccessible::installFactory(gridFor);
+        return true;
+    }();
+    (void)readAsCanvas;
+    setObjectName(QStringLiteral("ClientArea"));
+    // A screen reader says "Bits"; the window keeps the status line as the
+    // description.
+    setAccessibleName(QStringLiteral("Bits"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    // Moves arrive with no button held too, so a drag whose release went
+    // elsewhere can end.
+    setMouseTracking(true);
+    Background = 0xFF000000u | Colours().BtnFace;
+    pixels_ = QImage(1, 1, QImage::Format_RGB32);
+    pixels_.fill(Background);
+
+    connect(&session_, &FileSession::FileOpened, this, [this] { showLoaded(); });
+    connect(&session_, &FileSession::FileClosed, this, [this] { showClosed(); });
+    // Every grid over the session shows the bytes changed, wherever the
+    // change was made.
+    connect(&session_, &FileSession::BytesChanged, this, [this] { RepaintDirect(); });
+    connect(&session_, &FileSession::Restored, this, [this](const ChangedBytes& changes) { showRestored(changes); });
+    // A drag in this grid ends whichever window's command or box comes first.
+    connect(&session_, &FileSession::DragsEnding, this, [this] { EndDrag(); });
+    if (session_.Loaded())
+        showLoaded();
+    qApp->installEventFilter(this);
+}
+
+GridWidget::~GridWidget() { qApp->removeEventFilter(this); }
+
+void GridWidget::SetFeatures(FindCommands& find, RowSelection& rows, AddressLabels& labels, ColourCommands& colours)
+{
+    find_ = &find;
+    rows_ = &rows;
+    labels_ = &labels;
+    colours_ = &colours;
+}
+
+ScrollBar* GridWidget::AttachScrollBar()
+{
+    scrollBar_ = new ScrollBar(session_.Scroll, this);
+    scrollBar_->Guard = [this](const std::function<void()>& f) { Guard(f); };
+    session_.Scroll.OnChange = [this] { ScrollBar1Change(); };
+    return scrollBar_;
+}
+
+void GridWidget::StartMarginFont() { gridFont_ = marginFontMemory_.Start(); }
+
+ViewFlags GridWidget::Flags() const { return session_.Window().Flags(); }
+
+bool GridWidget::Guard(const std::function<void()>& handler) { return session_.Window().Guard(handler); }
+
+SystemColours GridWidget::Colours() const
+{
+    const QPalette& p = palette();
+    return {FromQColor(p.color(QPalette::Base)), FromQColor(p.color(QPalette::Text)),
+            FromQColor(p.color(QPalette::ToolTipBase)), FromQColor(p.color(QPalette::Window))};
+}
+
+int32_t GridWidget::VisibleRows() const { return rastelo::VisibleRows(ClientHeight(), session_.View.RowHeight); }
+
+// ---- the two states --------------------------------------------------------
+
+void GridWidget::showLoaded()
+{
+    ScrollBarModel& ScrollBar1Model = session_.Scroll;
+    if (scrollBar_) {
+        SetScrollMax(ScrollBar1Model, session_.Doc.BufferSize - 1);
+        ScrollBar1Model.SetPosition(0);
+    }
+
+    OnPaint = [this] { FormPaint(); };
+    OnResize = [this] { FormResize(); };
+    OnKeyDown = [this](int key) { FormKeyDown(key); };
+    OnMouseWheelUp = [this](bool shift) { FormMouseWheelUp(shift); };
+    OnMouseWheelDown = [this](bool shift) { FormMouseWheelDown(shift); };
+    OnMouseDown = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseDown(b, shift, x, y); };
+    OnMouseUp = [this](Qt::MouseButton b, bool shift, int x, int y) { FormMouseUp(b, shift, x, y); };
+
+    if (scrollBar_)
+        ScrollBar1Model.SetEnabled(true);
+}
+
+void GridWidget::showClosed()
+{
+    OnMouseMove = nullptr;
+    OnMouseDown = nullptr;
+    OnMouseUp = nullptr;
+    OnPaint = nullptr;
+    OnResize = nullptr;
+    OnKeyDown = nullptr;
+    OnMouseWheelUp = nullptr;
+    OnMouseWheelDown = nullptr;
+    if (scrollBar_)
+        session_.Scroll.SetEnabled(false);
+    // The grid shows only the background at once, not the last picture: an
+    // expose may be served from Qt's backing store without a repaint.
+    Forget();
+    update();
+}
+
+void GridWidget::ScrollTo(int32_t offset)
+{
+    session_.Scroll.SetPosition(PositionOfOffset(offset, session_.Doc.BufferSize, Flags().Descend));
+}
+
+void GridWidget::ShowBytes(int32_t low, int32_t high)
+{
+    const bool descend = Flags().Descend;
+    const auto shown = ShownOffsets(session_.View, descend, session_.Doc.BufferSize, VisibleRows());
+    const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
+    if (!inSight)
+        ScrollTo(descend ? high : low);
+    RepaintDirect();
+}
+
+void GridWidget::showRestored(const ChangedBytes& changes)
+{
+    const bool descend = Flags().Descend;
+    // The grid with the scroll bar moves the view; every grid shows the bytes.
+    if (scrollBar_ && !changes.Empty()
+        && !AnyShown(changes, ShownOffsets(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
+        ScrollTo(changes.First());
+    }
+    RepaintDirect();
+}
+
+// ---- painting and fitting --------------------------------------------------
+
+void GridWidget::RepaintDirect()
+{
+    if (OnPaint)
+        OnPaint();
+    emit Repainted();
+}
+
+void GridWidget::RunResizeProcedure()
+{
+    if (OnResize)
+        OnResize();
+}
+
+void GridWidget::FormPaint()
+{
+    const Document& Doc = session_.Doc;
+    QtCanvas canvas(Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
+    const auto selected = rows_->Selected();
+    PaintGrid(canvas, {Doc, session_.View, Flags(), Colours(), find_->Shown(),
+                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt,
+                       labels_->Marks(), &colours_->Current()});
+    Flush();
+}
+
+void GridWidget::DrawColumnFrame(Colour colour)
+{
+    const Document& Doc = session_.Doc;
+    if (Doc.BufferSize == 0)
+        return;
+    QtCanvas canvas(Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
+    rastelo::DrawColumnFrame(canvas, session_.View, Flags().Mirror, Doc.MarginWidth, colour);
+    Flush();
+}
+
+void GridWidget::FormResize()
+{
+    const Document& Doc = session_.Doc;
+    const ViewSettings& View = session_.View;
+    ScrollBarModel& ScrollBar1Model = session_.Scroll;
+    // The grid with the scroll bar fits the window and sets the scroll range.
+    if (scrollBar_) {
+        emit OuterWidthWanted(
+            FittedOuterWidth(View.ByteWidth, View.CellWidth, ShownMarginWidth(View, Doc.MarginWidth)));
+        SetScrollMax(ScrollBar1Model, FittedScrollRange(Doc.BufferSize, VisibleRows()).Max);
+        ScrollBar1Model.SetPageSize(FittedScrollRange(Doc.BufferSize, VisibleRows()).PageSize);
+        ScrollBar1Model.SetLargeChange(VisibleRows());
+    }
+    Erase(0xFF000000u | Colours().BtnFace);
+    RepaintDirect();
+}
+
+QFont GridWidget::shownFont() const { return ZoomedFont(gridFont_, session_.View.Zoom); }
+
+void GridWidget::Erase(QRgb rgb)
+{
+    pixels_.fill(rgb);
+    update();
+}
+
+void GridWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const qreal scale = pixels_.devicePixelRatio();
+    const QRect area = event->rect();
+    painter.drawImage(area, pixels_,
+                      QRectF(area.x() * scale, area.y() * scale, area.width() * scale, area.height() * scale));
+    if (painted_)
+        return;
+    painted_ = true;
+    // Start-up took the remembered margin font; once the grid is up, the
+    // best one is searched for.
+    QTimer::singleShot(0, this, [this] {
+        if (const auto better = marginFontMemory_.Recheck(gridFont_)) {
+            gridFont_ = *better;
+            if (OnPaint)
+                RepaintDirect();
+        }
+    });
+}
+
+void GridWidget::resizeEvent(QResizeEvent* /*event*/)
+{
+    // Uncovered and new pixels show the background until the next paint.
+    // At device resolution: on a high-density screen the grid is drawn with
+    // every device pixel, while all geometry stays in logical pixels.
+    const qreal scale = devicePixelRatioF();
+    QImage resized(std::max(qRound(width() * scale), 1), std::max(qRound(height() * scale), 1), QImage::Format_RGB32);
+    resized.setDevicePixelRatio(scale);
+    resized.fill(Background);
+    pixels_ = resized;
+    if (scrollBar_)
+        scrollBar_->setGeometry(width() - 16, 0, 16, height());
+    Guard([this] { RunResizeProcedure(); });
+}
+
+// ---- columns and scrolling -------------------------------------------------
+
+void GridWidget::ScrollBar1Change()
+{
+    // The view moves: the last command's word on it goes.
+    session_.Window().StatusBarLine().DropNote();
+    ApplyScrollDelta();
+    RepaintDirect();
+}
+
+void GridWidget::ApplyScrollDelta()
+{
+    const ScrollBarModel& ScrollBar1Model = session_.Scroll;
+    session_.Viewing.Scroll(ScrollBar1Model.Position(), ScrollBar1Model.Max());
+}
+
+void GridWidget::SelectNextColumn()
+{
+    const ViewSettings& View = session_.View;
+    selectColumn(NextColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror));
+}
+
+void GridWidget::SelectPreviousColumn()
+{
+    const ViewSettings& View = session_.View;
+    selectColumn(PreviousColumn(View.SelectedColumn, View.ByteWidth, Flags().Mirror));
+}
+
+void GridWidget::selectColumn(int32_t column)
+{
+    ViewSettings& View = session_.View;
+    session_.Window().StatusBarLine().DropNote();
+    DrawColumnFrame(Colours().BtnFace);
+    session_.Viewing.SelectColumn(column);
+    session_.Scroll.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
+    // The checks of the column's own settings follow it.
+    session_.Window().UpdateActions();
+    RepaintDirect();
+}
+
+// ---- the bit editor --------------------------------------------------------
+
+void GridWidget::buttonEvent(const std::function<void(Qt::MouseButton, bool, int, int)>& handler, QMouseEvent* e)
+{
+    // Press and release pass the button, the Shift key and the point.
+    if (handler)
+        Guard([&] {
+            handler(e->button(), e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()),
+                    pixel(e->position().y()));
+        });
+}
+
+void GridWidget::mousePressEvent(QMouseEvent* event) { buttonEvent(OnMouseDown, event); }
+
+// The second press of a double click is an ordinary press.
+void GridWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void GridWidget::mouseReleaseEvent(QMouseEvent* event) { buttonEvent(OnMouseUp, event); }
+
+void GridWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    emit PointerAt(QPoint(pixel(e->position().x()), pixel(e->position().y())));
+    // A move with no button held means the release went elsewhere.
+    if (e->buttons() == Qt::NoButton) {
+        EndDrag();
+        return;
+    }
+    if (OnMouseMove)
+        Guard([&] {
+            OnMouseMove(e->modifiers() & Qt::ShiftModifier, pixel(e->position().x()), pixel(e->position().y()));
+        });
+}
+
+void GridWidget::leaveEvent(QEvent* /*event*/) { emit PointerAt(std::nullopt); }
+
+void GridWidget::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
+{
+    // A click paints, selects rows or another column: another command.
+    session_.Window().StatusBarLine().DropNote();
+    if (x < ShownMarginWidth(session_.View, session_.Doc.MarginWidth)) {
+        if (shift)
+            SelectPreviousColumn();
+        else
+            SelectNextColumn();
+        return;
+    }
+    // Select rows: the press and drag choose rows instead of painting.
+    if (rows_->Selecting()) {
+        rows_->Press(y);
+        OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
+        return;
+    }
+    // No bit is painted while a pass over the file or a block command runs
+    // beside the window.
+    if (!session_.Editable())
+        return;
+    session_.BeginStroke();
+    StartDrag(Drag, button == Qt::LeftButton);
+    Drag.LockedColumns = colours_->Current().ColourColumns();
+    OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
+    OnMouseMove(shift, x, y);
+}
+
+void GridWidget::FormMouseMove(bool /*shift*/, int x, int y)
+{
+    const auto edits = EditLineTo(Drag, session_.Doc, session_.View, Flags(), ClientHeight(), x, y);
+    std::vector<ByteChange> changes;
+    changes.reserve(edits.size());
+    for (const BitEdit& edit : edits) {
+        session_.Record(edit.Offset, edit.Before, edit.After);
+        changes.push_back({edit.Offset, edit.Before, edit.After});
+    }
+    // Every grid over the session, and the overview, hear of the cells
+    // painted; each grid repaints on it.
+    if (!changes.empty())
+        emit session_.BytesChanged(ChangedBytes(changes));
+}
+
+void GridWidget::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { EndDrag(); }
+
+void GridWidget::EndDrag()
+{
+    OnMouseMove = nullptr;
+    session_.EndStroke();
+}
+
+// ---- keys and wheel --------------------------------------------------------
+
+void GridWidget::keyPressEvent(QKeyEvent* e)
+{
+    // The window's own keys come first; it accepts the event when it took one.
+    e->ignore();
+    emit KeyArrived(e);
+    if (e->isAccepted())
+        return;
+    e->accept();
+    if (OnKeyDown)
+        Guard([&] { OnKeyDown(e->key()); });
+}
+
+bool GridWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType())
+        return false;
+    if (static_cast<QWidget*>(watched)->window() != window() || QApplication::activeModalWidget())
+        return false;
+    // Every wheel turn over the window, the scroll bar and the menu bar
+    // included, goes to the grid's wheel handlers.
+    wheelTurned(static_cast<QWheelEvent*>(event));
+    return true;
+}
+
+void GridWidget::wheelTurned(QWheelEvent* event)
+{
+    if (!OnMouseWheelUp || !OnMouseWheelDown)
+        return;
+    // Qt turns Alt+wheel into a horizontal turn; only Shift is read here, so
+    // it counts as the vertical turn it was.
+    int delta = event->angleDelta().y();
+    if (delta == 0 && (event->modifiers() & Qt::AltModifier))
+        delta = event->angleDelta().x();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int32_t notches = wheel_.Add(delta);
+    Guard([&] {
+        for (int32_t i = 0; i < notches && OnMouseWheelUp; ++i)
+            OnMouseWheelUp(shift);
+        for (int32_t i = 0; i > notches && OnMouseWheelDown; --i)
+            OnMouseWheelDown(shift);
+    });
+}
+
+void GridWidget::FormKeyDown(int key)
+{
+    ScrollBarModel& ScrollBar1Model = session_.Scroll;
+    if (const auto nav = navigationKey(key))
+        ScrollBar1Model.SetPosition(
+            PositionForKey(*nav, ScrollBar1Model.Position(), VisibleRows(), ScrollBar1Model.Max()));
+}
+
+void GridWidget::FormMouseWheelUp(bool shift)
+{
+    session_.Scroll.SetPosition(session_.Scroll.Position() - WheelRows(shift));
+}
+
+void GridWidget::FormMouseWheelDown(bool shift)
+{
+    session_.Scroll.SetPosition(session_.Scroll.Position() + WheelRows(shift));
+}
+
+} // namespace rastelo
