@@ -111,24 +111,20 @@ TForm1::TForm1(Dialogs* dialogs)
     colours_ = new ColourCommands(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
-    for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
-        connect(&Session, notice, this, [this] {
-            status_->Rebuild();
-            RunResizeProcedure();
-        });
+    connect(&Session, &FileSession::FileOpened, this, [this] {
+        status_->Rebuild();
+        RunResizeProcedure();
+    });
+    // The bytes read anew come with a notice of their own.
+    connect(&Session, &FileSession::FileReplaced, this, [this] { RunResizeProcedure(); });
     connect(&Session, &FileSession::FileClosed, this, [this] { status_->Rebuild(); });
-    connect(&Session, &FileSession::BytesChanged, this,
-            [this](const ChangedBytes& changes) { status_->BytesRestored(changes); });
     UpdateActions();
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
     wireClientArea();
-    History.Restored = [this](const ChangedBytes& changes) { showRestored(changes); };
-    History.StateChanged = [this] {
-        UpdateActions();
-        status_->Update();
-    };
+    connect(&Session, &FileSession::BytesChanged, this, [this](const ChangedBytes& changes) { showRestored(changes); });
+    connect(&History, &EditHistory::StateChanged, this, [this] { UpdateActions(); });
     Watch.Changed = [this] { Guard([this] { files_.ChangedOnDisk(); }); };
     // Nothing is reloaded under an open box, a drag or a pass over the file;
     // the report waits.
@@ -153,8 +149,6 @@ TForm1::~TForm1()
     qApp->removeEventFilter(this);
     Session.Work.Abandon();
     // The parts that outlive others in destruction call back no more.
-    History.StateChanged = nullptr;
-    History.Restored = nullptr;
     Watch.Changed = nullptr;
     Watch.Stop();
     OverviewWindow->VisibilityChanged = nullptr;
@@ -367,12 +361,13 @@ void TForm1::ShowBytes(int32_t low, int32_t high)
 
 void TForm1::showRestored(const ChangedBytes& changes)
 {
+    // Undo and redo bring bytes they put back out of sight to the top row.
     const bool descend = Flags().Descend;
-    if (!changes.Empty()
+    const bool restored = changes.Cause == ChangeCause::Undo || changes.Cause == ChangeCause::Redo;
+    if (restored && !changes.Empty()
         && !AnyShown(changes, ShownOffsets(View, descend, Doc.BufferSize, VisibleRows()))) {
         ScrollTo(changes.First());
     }
-    status_->BytesRestored(changes);
     RepaintDirect();
 }
 
@@ -559,13 +554,10 @@ void TForm1::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 
 void TForm1::FormMouseMove(bool /*shift*/, int x, int y)
 {
-    const auto edits = EditLineTo(Drag, Doc, View, Flags(), ClientHeight(), x, y);
-    for (const BitEdit& edit : edits) {
-        Session.Record(edit.Offset, edit.Before, edit.After);
-        status_->ByteChanged(edit.Offset);
-    }
-    if (!edits.empty())
-        RepaintDirect();
+    std::vector<ByteChange> edits;
+    for (const BitEdit& edit : EditLineTo(Drag, Doc, View, Flags(), ClientHeight(), x, y))
+        edits.push_back({edit.Offset, edit.Before, edit.After});
+    Session.Paint(edits);
 }
 
 void TForm1::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { EndDrag(); }
