@@ -354,9 +354,9 @@ void TForm1::ShowBytes(int32_t low, int32_t high)
     const bool descend = Flags().Descend;
     const auto shown = ShownOffsets(View, descend, Doc.BufferSize, VisibleRows());
     const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
+    // The scroll repaints; the bytes' own notice has repainted them in sight.
     if (!inSight)
         ScrollTo(descend ? high : low);
-    RepaintDirect();
 }
 
 void TForm1::showRestored(const ChangedBytes& changes)
