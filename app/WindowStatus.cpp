@@ -42,7 +42,7 @@ WindowStatus::WindowStatus(TForm1& form)
     Map->Follow(form.Session);
     // The byte under the pointer may be one that changed; Modified follows
     // the history.
-    heard_.push_back(QObject::connect(&form.Session, &FileSession::BytesChanged, Line, [this] { Update(); }));
+    heard_.push_back(QObject::connect(&form.Session, &FileSession::BytesChanged, Line, [this] { showPointer(); }));
     heard_.push_back(QObject::connect(&form.History, &EditHistory::StateChanged, Line, [this] { Update(); }));
 }
 

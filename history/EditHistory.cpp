@@ -99,14 +99,7 @@ private:
 EditHistory::EditHistory(Document& doc, QObject* parent) : QObject(parent), doc_(doc)
 {
     stack_.setUndoLimit(0);
-    // The stack reports the clean state last, after undo and redo have
-    // changed: those who show it hear of it once it holds.
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
-        doc_.MarkModified(!clean);
-        emit StateChanged();
-    });
-    connect(&stack_, &QUndoStack::canUndoChanged, this, &EditHistory::StateChanged);
-    connect(&stack_, &QUndoStack::canRedoChanged, this, &EditHistory::StateChanged);
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { doc_.MarkModified(!clean); });
 }
 
 EditHistory::~EditHistory()
@@ -136,6 +129,7 @@ void EditHistory::Paint(std::span<const ByteChange> edits)
     auto* stroke = new StrokeCommand(*this, doc_, std::vector<ByteChange>(edits.begin(), edits.end()));
     stack_.push(stroke);
     growing_ = stroke;
+    emit StateChanged();
 }
 
 void EditHistory::EndStroke()
@@ -149,27 +143,33 @@ void EditHistory::EndStroke()
 void EditHistory::ApplyStep(std::vector<ByteChange> changes, std::function<void(bool undone)> restored)
 {
     EndStroke();
-    if (!changes.empty())
-        stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
+    if (changes.empty())
+        return;
+    stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
+    emit StateChanged();
 }
 
 void EditHistory::ApplySpan(SpanStep step, std::function<void(bool undone)> restored, bool written)
 {
     EndStroke();
-    if (step.Before.Size() != 0)
-        stack_.push(new SpanCommand(*this, doc_, std::move(step), std::move(restored), written));
+    if (step.Before.Size() == 0)
+        return;
+    stack_.push(new SpanCommand(*this, doc_, std::move(step), std::move(restored), written));
+    emit StateChanged();
 }
 
 void EditHistory::Undo()
 {
     EndStroke();
     stack_.undo();
+    emit StateChanged();
 }
 
 void EditHistory::Redo()
 {
     EndStroke();
     stack_.redo();
+    emit StateChanged();
 }
 
 void EditHistory::MarkSaved()
@@ -181,6 +181,7 @@ void EditHistory::MarkSaved()
     stack_.setClean();
     if (drawing)
         BeginStroke();
+    emit StateChanged();
 }
 
 void EditHistory::Clear()
@@ -188,6 +189,7 @@ void EditHistory::Clear()
     inStroke_ = false;
     growing_ = nullptr;
     stack_.clear();
+    emit StateChanged();
 }
 
 } // namespace rastelo

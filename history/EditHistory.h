@@ -52,8 +52,9 @@ signals:
     // The history changed the buffer's bytes: a step applied or grown (an
     // edit), undone or redone.
     void BytesChanged(const ChangedBytes& changes);
-    // Undo or redo may have become possible or impossible, or the document
-    // modified or not.
+    // Once after every step pushed, undone or redone, a save and a clearing:
+    // undo or redo may have become possible or impossible, or the document
+    // modified or not (the stack's clean state, which Modified follows).
     void StateChanged();
 
 private:
