@@ -89,23 +89,19 @@ TForm1::TForm1(Dialogs* dialogs)
     viewCommands_ = std::make_unique<ViewCommands>(
         Session, *this, *zoom_, *labels_,
         ViewItems{Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Bitmode, {N1, N2, N3, N4, N5, N6}});
-    for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
-        connect(&Session, notice, this, [this] {
-            status_->Rebuild();
-            RunResizeProcedure();
-        });
+    connect(&Session, &FileSession::FileOpened, this, [this] {
+        status_->Rebuild();
+        RunResizeProcedure();
+    });
+    // The bytes read anew come with a notice of their own.
+    connect(&Session, &FileSession::FileReplaced, this, [this] { RunResizeProcedure(); });
     connect(&Session, &FileSession::FileClosed, this, [this] { status_->Rebuild(); });
-    for (auto notice : {&FileSession::BytesChanged, &FileSession::Restored})
-        connect(&Session, notice, this, [this](const ChangedBytes& changes) { status_->BytesRestored(changes); });
     UpdateActions();
     // The narrowest fitted window is 160 pixels wide, frame included.
     FitMenuBar(menuBar(), FittedOuterWidth(1, 12, 30) - 6);
     GiveKeyboardBackAfterMouseMenus(menuBar(), Client);
     wireClientArea();
-    History.StateChanged = [this] {
-        UpdateActions();
-        status_->Update();
-    };
+    connect(&History, &EditHistory::StateChanged, this, [this] { UpdateActions(); });
     Watch.Changed = [this] { Guard([this] { files_.ChangedOnDisk(); }); };
     // Nothing is reloaded under an open box, a drag or a pass over the file;
     // the report waits.
@@ -130,7 +126,6 @@ TForm1::~TForm1()
     qApp->removeEventFilter(this);
     Session.Work.Abandon();
     // The parts that outlive others in destruction call back no more.
-    History.StateChanged = nullptr;
     Watch.Changed = nullptr;
     Watch.Stop();
     OverviewWindow->VisibilityChanged = nullptr;

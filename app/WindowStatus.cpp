@@ -39,6 +39,17 @@ WindowStatus::WindowStatus(TForm1& form)
         if (visible)
             QTimer::singleShot(0, &form, [&form] { form.Find().OverviewShown(); });
     };
+    Map->Follow(form.Session);
+    // The byte under the pointer may be one that changed; Modified follows
+    // the history.
+    heard_.push_back(QObject::connect(&form.Session, &FileSession::BytesChanged, Line, [this] { showPointer(); }));
+    heard_.push_back(QObject::connect(&form.History, &EditHistory::StateChanged, Line, [this] { Update(); }));
+}
+
+WindowStatus::~WindowStatus()
+{
+    for (const QMetaObject::Connection& connection : heard_)
+        QObject::disconnect(connection);
 }
 
 void WindowStatus::Update()
@@ -76,23 +87,6 @@ void WindowStatus::Rebuild()
         return;
     Map->Build(form_.Doc.Bytes());
     Outline();
-}
-
-void WindowStatus::ByteChanged(int32_t offset)
-{
-    if (Map->isVisible())
-        Map->ByteChanged(form_.Doc.Bytes(), offset);
-}
-
-void WindowStatus::BytesRestored(const ChangedBytes& changes)
-{
-    if (!Map->isVisible())
-        return;
-    if (changes.Count() > 4096) {
-        Rebuild();
-        return;
-    }
-    changes.ForEachOffset([this](int32_t offset) { Map->ByteChanged(form_.Doc.Bytes(), offset); });
 }
 
 void WindowStatus::Outline()

@@ -3,11 +3,13 @@
 
 #include "SpanStep.h"
 
+#include <QObject>
 #include <QPoint>
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace rastelo {
 
@@ -16,10 +18,13 @@ class StatusLine;
 class TForm1;
 
 // The main window's status bar and overview window, kept up to date with its
-// document, view and pointer. Made once the fonts can be measured.
+// document, view and pointer; both hear of changed bytes and of the history's
+// state (Modified) from the session themselves. Made once the fonts can be
+// measured.
 class WindowStatus {
 public:
     explicit WindowStatus(TForm1& form);
+    ~WindowStatus();
 
     StatusLine* const Line;
     Overview* const Map;
@@ -29,12 +34,9 @@ public:
     void Update();
     // The pointer over the client area, or nothing once it has left.
     void PointerAt(std::optional<QPoint> pointer);
-    // The overview: drawn anew after a load, a byte after an edit, and the
-    // shown rows' outline after every repaint. A hidden overview is drawn
-    // when it is shown.
+    // The overview: drawn anew after a load, and the shown rows' outline
+    // after every repaint. A hidden overview is drawn when it is shown.
     void Rebuild();
-    void ByteChanged(int32_t offset);
-    void BytesRestored(const ChangedBytes& changes);
     void Outline();
     // View, "Status bar" and "Overview".
     void ToggleBar();
@@ -47,6 +49,7 @@ private:
 
     TForm1& form_;
     std::optional<QPoint> pointer_;
+    std::vector<QMetaObject::Connection> heard_;
 };
 
 } // namespace rastelo

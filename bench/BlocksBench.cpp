@@ -64,17 +64,15 @@ void paste(FullScreenGrid& grid, EditHistory& history)
 {
     ByteTextRead read = ReadByteText(PasteText());
     const BlockResult result = PasteBytes(grid.Doc.Bytes(), 0, std::move(*read.Bytes), false, grid.Doc.AddressFormat);
-    SpanStep step = TakeOldBytes(grid.Doc.Bytes(), result);
-    step.Rule(step.Before.Bytes(), step.In(grid.Doc.Bytes()), 0, result.Length);
-    history.RecordSpan(std::move(step));
-    grid.Repaint();
+    // The history writes the bytes by the step's rule; its notice repaints.
+    history.ApplySpan(TakeOldBytes(grid.Doc.Bytes(), result));
 }
 
 void BM_PasteOneMiBOfSourceText(benchmark::State& state)
 {
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
-    history.Restored = [&](const ChangedBytes&) { grid.Repaint(); };
+    QObject::connect(&history, &EditHistory::BytesChanged, [&] { grid.Repaint(); });
     for (auto _ : state) {
         paste(grid, history);
         state.PauseTiming();
@@ -88,7 +86,7 @@ void BM_UndoPasteThenRepaint(benchmark::State& state)
 {
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
-    history.Restored = [&](const ChangedBytes&) { grid.Repaint(); };
+    QObject::connect(&history, &EditHistory::BytesChanged, [&] { grid.Repaint(); });
     paste(grid, history);
     bool undo = true;
     for (auto _ : state) {
@@ -169,9 +167,7 @@ void BM_MemoryOfFillOver64MiB(benchmark::State& state)
             loadFile(doc);
             EditHistory history(doc);
             const BlockResult result = ApplyBlockCommand(doc.Bytes(), {0, FillFileSize - 1}, BlockCommand::Fill, {});
-            SpanStep step = TakeOldBytes(doc.Bytes(), result);
-            step.Rule(step.Before.Bytes(), step.In(doc.Bytes()), 0, result.Length);
-            history.RecordSpan(std::move(step));
+            history.ApplySpan(TakeOldBytes(doc.Bytes(), result));
             benchmark::DoNotOptimize(doc.Buffer.get());
         });
     state.counters["peak_MiB"] = peak;

@@ -92,8 +92,10 @@ void BM_EditBitThenRepaint(benchmark::State& state)
         const int x = 58 + 1 + (step % 48) * 25 + 5;
         const int y = (step / 48 % 100) * 12 + 5;
         ++step;
-        if (EditBitAt(drag, grid.Doc, grid.View, flags, ClientHeight, x, y))
+        if (const auto edit = EditBitAt(drag, grid.Doc, grid.View, flags, ClientHeight, x, y)) {
+            ApplyEdits(grid.Doc, {&*edit, 1});
             grid.Repaint();
+        }
         benchmark::DoNotOptimize(grid.Image.constBits());
     }
 }

@@ -18,21 +18,20 @@ void BM_UndoTenThousandBitsThenRepaint(benchmark::State& state)
     FullScreenGrid grid;
     EditHistory history(grid.Doc);
     const ViewFlags flags{.Stretch = true};
-    history.Restored = [&](const ChangedBytes& changes) {
-        // As the window does: look whether any restored byte is in sight.
-        benchmark::DoNotOptimize(AnyShown(changes, ShownOffsets(grid.View, flags.Descend, grid.Doc.BufferSize, 100)));
-        grid.Repaint();
-    };
     // One stroke over 10,000 bytes spread through the file, one bit each.
     history.BeginStroke();
     for (int32_t i = 0; i < ChangedBits; ++i) {
         const int32_t offset = i * 97;
-        uint8_t& byte = grid.Doc.Buffer[static_cast<size_t>(offset)];
-        const uint8_t before = byte;
-        byte ^= 0x10;
-        history.Record(offset, before, byte);
+        const uint8_t before = grid.Doc.Buffer[static_cast<size_t>(offset)];
+        const ByteChange edit{offset, before, static_cast<uint8_t>(before ^ 0x10)};
+        history.Paint({&edit, 1});
     }
     history.EndStroke();
+    QObject::connect(&history, &EditHistory::BytesChanged, [&](const ChangedBytes& changes) {
+        // As the window does: look whether any restored byte is in sight.
+        benchmark::DoNotOptimize(AnyShown(changes, ShownOffsets(grid.View, flags.Descend, grid.Doc.BufferSize, 100)));
+        grid.Repaint();
+    });
     bool undo = true;
     for (auto _ : state) {
         if (undo)

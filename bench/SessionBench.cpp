@@ -66,14 +66,15 @@ void BM_WindowUndoTenThousandBitsThenRepaint(benchmark::State& state)
 {
     LoadedWindow w;
     FileSession& session = w.form.Session;
-    session.BeginStroke();
+    // One stroke's edits at once: one notice and one repaint while it is made.
+    std::vector<ByteChange> edits;
     for (int32_t i = 0; i < 10000; ++i) {
         const int32_t offset = i * 97;
-        uint8_t& byte = session.Doc.Buffer[static_cast<size_t>(offset)];
-        const uint8_t before = byte;
-        byte ^= 0x10;
-        session.Record(offset, before, byte);
+        const uint8_t before = session.Doc.Buffer[static_cast<size_t>(offset)];
+        edits.push_back({offset, before, static_cast<uint8_t>(before ^ 0x10)});
     }
+    session.BeginStroke();
+    session.Paint(edits);
     session.EndStroke();
     bool undo = true;
     for (auto _ : state) {

@@ -16,7 +16,6 @@ void Document::Reset()
 {
     Buffer.reset();
     BufferSize = 0;
-    Modified = false;
 }
 
 FileStamp Document::Load(const std::string& path)
@@ -34,7 +33,6 @@ void Document::Replace(FileBytes bytes)
         return;
     Buffer = std::move(bytes.Data);
     BufferSize = bytes.Size;
-    Modified = false;
     const AddressLayout layout = AddressLayoutFor(BufferSize);
     MarginWidth = layout.MarginWidth;
     AddressFormat = layout.AddressFormat;
@@ -45,7 +43,7 @@ FileStamp Document::Save(const std::string& path)
     if (BufferSize == 0)
         return {};
     const FileStamp written = WriteWholeFile(path, Bytes());
-    Modified = false;
+    MarkModified(false);
     return written;
 }
 

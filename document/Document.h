@@ -14,6 +14,9 @@ namespace rastelo {
 struct Document {
     std::unique_ptr<uint8_t[]> Buffer;
     int32_t BufferSize = 0; // 0: no file loaded
+    // The bytes differ from those last loaded or saved: set only through
+    // MarkModified, which the edit history calls as it leaves or reaches
+    // that state, and cleared by a save.
     bool Modified = false;
     // Chosen by size at each load, kept through a reset.
     int32_t MarginWidth = 0;
@@ -35,6 +38,7 @@ struct Document {
     // clears Modified. On failure Modified stays as it was. Throws FileError.
     // Returns the stamp of the file written (none when nothing was).
     FileStamp Save(const std::string& path);
+    void MarkModified(bool modified) { Modified = modified; }
 };
 
 struct AddressLayout {

@@ -133,7 +133,10 @@ struct Session {
         const std::vector<uint8_t> old(Doc.Buffer.get(), Doc.Buffer.get() + Doc.BufferSize);
 
         StartDrag(Drag, left);
-        const bool edited = EditBitAt(Drag, Doc, View, Flags, ClientHeight, x, y).has_value();
+        const auto edit = EditBitAt(Drag, Doc, View, Flags, ClientHeight, x, y);
+        const bool edited = edit.has_value();
+        if (edit)
+            ApplyEdits(Doc, {&*edit, 1});
 
         int changedBits = 0;
         if (std::memcmp(old.data(), Doc.Buffer.get(), old.size()) != 0)

@@ -3,6 +3,7 @@
 
 #include "Geometry.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace rastelo {
@@ -14,8 +15,12 @@ void StartDrag(DragState& drag, bool leftButton)
     drag.DrawSets = leftButton;
 }
 
-std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
-               int32_t clientHeight, int32_t x, int32_t y)
+namespace {
+
+// The edit of the bit under (x, y), the byte's value taken from the edits
+// made before it on the same line, where one edited that byte.
+std::optional<BitEdit> editAt(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
+                              int32_t clientHeight, int32_t x, int32_t y, std::span<const BitEdit> earlier)
 {
     const auto hit = HitTest(GeometryOf(view, doc.MarginWidth), view.ByteWidth, clientHeight, x, y);
     if (!hit || doc.BufferSize == 0)
@@ -26,11 +31,15 @@ std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSetti
         return std::nullopt;
     const uint8_t mask = PixelFormatOf(flags).Mask(c, hit->BitCell);
     const int32_t offset = ByteOffsetAt(view, flags.Descend, doc.BufferSize, c, hit->Row);
-    uint8_t& byte = doc.Buffer[static_cast<size_t>(offset)];
+    uint8_t byte = doc.Buffer[static_cast<size_t>(offset)];
+    const auto last =
+        std::find_if(earlier.rbegin(), earlier.rend(), [&](const BitEdit& e) { return e.Offset == offset; });
+    if (last != earlier.rend())
+        byte = last->After;
 
     if (hit->Cell == drag.LastCell && hit->Row == drag.LastRow)
         return std::nullopt;
-    const uint8_t before = byte;
+    const uint8_t old = byte;
     // Toggle bit mode lets the first cell decide: a drag that starts on a set
     // bit clears for its whole length.
     if (drag.LastCell == -1 && drag.LastRow == -1 && drag.DrawSets && flags.ToggleBit)
@@ -41,11 +50,18 @@ std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSetti
         byte = static_cast<uint8_t>(byte & ~mask);
     drag.LastCell = hit->Cell;
     drag.LastRow = hit->Row;
-    doc.Modified = true;
-    return BitEdit{offset, before, byte};
+    return BitEdit{offset, old, byte};
 }
 
-std::vector<BitEdit> EditLineTo(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+} // namespace
+
+std::optional<BitEdit> EditBitAt(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
+               int32_t clientHeight, int32_t x, int32_t y)
+{
+    return editAt(drag, doc, view, flags, clientHeight, x, y, {});
+}
+
+std::vector<BitEdit> EditLineTo(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
                                 int32_t clientHeight, int32_t x, int32_t y)
 {
     std::vector<BitEdit> edits;
@@ -73,11 +89,17 @@ std::vector<BitEdit> EditLineTo(DragState& drag, Document& doc, const ViewSettin
         }
         const PixelFormat::Place place = PixelFormat::PlaceOfCell(cell);
         const Rect rect = geometry.Cell(place.ScreenPosition, place.Cell, row);
-        if (const auto edit = EditBitAt(drag, doc, view, flags, clientHeight, (rect.Left + rect.Right) / 2,
-                                        (rect.Top + rect.Bottom) / 2))
+        if (const auto edit = editAt(drag, doc, view, flags, clientHeight, (rect.Left + rect.Right) / 2,
+                                     (rect.Top + rect.Bottom) / 2, edits))
             edits.push_back(*edit);
     }
     return edits;
+}
+
+void ApplyEdits(Document& doc, std::span<const BitEdit> edits)
+{
+    for (const BitEdit& edit : edits)
+        doc.Buffer[static_cast<size_t>(edit.Offset)] = edit.After;
 }
 
 } // namespace rastelo

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace rastelo {
@@ -22,25 +23,30 @@ struct DragState {
 // A press over the grid starts a drag: the left button sets, any other clears.
 void StartDrag(DragState& drag, bool leftButton);
 
-// One edited cell: the byte's offset and its value before and after.
+// One edited cell: the byte's offset and its value before and after. The
+// editor only says what it wants; the edit history puts it into the bytes.
 struct BitEdit {
     int32_t Offset;
     uint8_t Before;
     uint8_t After;
 };
 
-// Edits the bit under the client point (x, y), exactly the bit that the
-// painter shows there. Returns the edit when a cell was edited (and the
-// document marked modified), nothing when the point lies outside the grid or
-// in the cell edited last.
-std::optional<BitEdit> EditBitAt(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+// The edit of the bit under the client point (x, y), exactly the bit that the
+// painter shows there, over the document's bytes. Returns nothing when the
+// point lies outside the grid or in the cell edited last.
+std::optional<BitEdit> EditBitAt(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
                int32_t clientHeight, int32_t x, int32_t y);
 
-// Edits every cell on the straight line (Bresenham's, over cells) from the
-// cell edited last to the one under (x, y), with the same rules as
-// EditBitAt, so that a fast stroke leaves no gaps. The first point of a drag
+// The edits of every cell on the straight line (Bresenham's, over cells) from
+// the cell edited last to the one under (x, y), with the same rules as
+// EditBitAt, so that a fast stroke leaves no gaps; a byte edited twice on the
+// way is edited from its value after the first. The first point of a drag
 // edits just its own cell.
-std::vector<BitEdit> EditLineTo(DragState& drag, Document& doc, const ViewSettings& view, const ViewFlags& flags,
+std::vector<BitEdit> EditLineTo(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
                                 int32_t clientHeight, int32_t x, int32_t y);
+
+// Puts the edits' values after into the buffer, in order (for callers that
+// keep no history).
+void ApplyEdits(Document& doc, std::span<const BitEdit> edits);
 
 } // namespace rastelo

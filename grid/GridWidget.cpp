@@ -82,8 +82,7 @@ GridWidget::GridWidget(FileSession& session, QWidget* parent) : QWidget(parent),
     connect(&session_, &FileSession::FileClosed, this, [this] { showClosed(); });
     // Every grid over the session shows the bytes changed, wherever the
     // change was made.
-    connect(&session_, &FileSession::BytesChanged, this, [this] { RepaintDirect(); });
-    connect(&session_, &FileSession::Restored, this, [this](const ChangedBytes& changes) { showRestored(changes); });
+    connect(&session_, &FileSession::BytesChanged, this, [this](const ChangedBytes& changes) { showRestored(changes); });
     // A drag in this grid ends whichever window's command or box comes first.
     connect(&session_, &FileSession::DragsEnding, this, [this] { EndDrag(); });
     if (session_.Loaded())
@@ -174,16 +173,18 @@ void GridWidget::ShowBytes(int32_t low, int32_t high)
     const bool descend = Flags().Descend;
     const auto shown = ShownOffsets(session_.View, descend, session_.Doc.BufferSize, VisibleRows());
     const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
+    // The scroll repaints; the bytes' own notice has repainted them in sight.
     if (!inSight)
         ScrollTo(descend ? high : low);
-    RepaintDirect();
 }
 
 void GridWidget::showRestored(const ChangedBytes& changes)
 {
     const bool descend = Flags().Descend;
-    // The grid with the scroll bar moves the view; every grid shows the bytes.
-    if (scrollBar_ && !changes.Empty()
+    // Undo and redo bring bytes they put back out of sight to the top row;
+    // the grid with the scroll bar moves the view, every grid shows the bytes.
+    const bool restored = changes.Cause == ChangeCause::Undo || changes.Cause == ChangeCause::Redo;
+    if (scrollBar_ && restored && !changes.Empty()
         && !AnyShown(changes, ShownOffsets(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
         ScrollTo(changes.First());
     }
@@ -392,17 +393,12 @@ void GridWidget::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
 
 void GridWidget::FormMouseMove(bool /*shift*/, int x, int y)
 {
-    const auto edits = EditLineTo(Drag, session_.Doc, session_.View, Flags(), ClientHeight(), x, y);
-    std::vector<ByteChange> changes;
-    changes.reserve(edits.size());
-    for (const BitEdit& edit : edits) {
-        session_.Record(edit.Offset, edit.Before, edit.After);
-        changes.push_back({edit.Offset, edit.Before, edit.After});
-    }
     // Every grid over the session, and the overview, hear of the cells
-    // painted; each grid repaints on it.
-    if (!changes.empty())
-        emit session_.BytesChanged(ChangedBytes(changes));
+    // painted from the session; each grid repaints on it.
+    std::vector<ByteChange> edits;
+    for (const BitEdit& edit : EditLineTo(Drag, session_.Doc, session_.View, Flags(), ClientHeight(), x, y))
+        edits.push_back({edit.Offset, edit.Before, edit.After});
+    session_.Paint(edits);
 }
 
 void GridWidget::FormMouseUp(Qt::MouseButton /*button*/, bool /*shift*/, int /*x*/, int /*y*/) { EndDrag(); }

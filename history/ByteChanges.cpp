@@ -7,10 +7,17 @@ namespace rastelo {
 
 std::vector<ByteChange> StrokeRecorder::Finish()
 {
-    std::stable_sort(edits_.begin(), edits_.end(),
+    std::vector<ByteChange> changes = Compacted(std::move(edits_));
+    edits_.clear();
+    return changes;
+}
+
+std::vector<ByteChange> Compacted(std::vector<ByteChange> edits)
+{
+    std::stable_sort(edits.begin(), edits.end(),
                      [](const ByteChange& a, const ByteChange& b) { return a.Offset < b.Offset; });
     std::vector<ByteChange> changes;
-    for (const ByteChange& edit : edits_) {
+    for (const ByteChange& edit : edits) {
         // A byte edited again keeps its first value before and takes its last after.
         if (!changes.empty() && changes.back().Offset == edit.Offset)
             changes.back().After = edit.After;
@@ -20,15 +27,21 @@ std::vector<ByteChange> StrokeRecorder::Finish()
     // Bytes that ended where they started were not changed.
     std::erase_if(changes, [](const ByteChange& c) { return c.Before == c.After; });
     changes.shrink_to_fit();
-    edits_.clear();
     return changes;
 }
 
 void ApplyChanges(std::span<uint8_t> buffer, std::span<const ByteChange> changes, bool undo)
 {
-    for (const ByteChange& change : changes)
+    auto put = [&](const ByteChange& change, uint8_t value) {
         if (change.Offset >= 0 && static_cast<size_t>(change.Offset) < buffer.size())
-            buffer[static_cast<size_t>(change.Offset)] = undo ? change.Before : change.After;
+            buffer[static_cast<size_t>(change.Offset)] = value;
+    };
+    if (undo)
+        for (auto change = changes.rbegin(); change != changes.rend(); ++change)
+            put(*change, change->Before);
+    else
+        for (const ByteChange& change : changes)
+            put(change, change.After);
 }
 
 bool AnyShown(std::span<const ByteChange> changes, std::span<const int32_t> shown)

@@ -28,7 +28,12 @@ private:
     std::vector<ByteChange> edits_;
 };
 
+// Each byte once, in file order, with its first value before and its last
+// after; bytes that ended where they started are dropped.
+std::vector<ByteChange> Compacted(std::vector<ByteChange> edits);
+
 // Puts the changes' values before (undo) or after (redo) into the buffer.
+// Undo runs backwards, so that a byte changed twice gets its first value.
 void ApplyChanges(std::span<uint8_t> buffer, std::span<const ByteChange> changes, bool undo);
 
 // True when any changed offset is one of `shown`, which is sorted.

@@ -7,10 +7,9 @@
 
 namespace rastelo {
 
-namespace {
-
-// One stroke. Its bytes are in the buffer already when it is pushed, so the
-// first redo, which QUndoStack runs on push, changes nothing.
+// One stroke, or one step of a few changed bytes. Its redo puts the bytes
+// in, from the push on; a stroke grows while it is drawn, each edit put in
+// as it comes, and is compacted to each byte once when it ends.
 class StrokeCommand final : public QUndoCommand {
 public:
     StrokeCommand(EditHistory& history, Document& doc, std::vector<ByteChange> changes,
@@ -18,21 +17,30 @@ public:
         : history_(history), doc_(doc), changes_(std::move(changes)), restored_(std::move(restored))
     {
     }
-    void undo() override { apply(true); }
+    void undo() override { apply(true, ChangeCause::Undo); }
     void redo() override
     {
-        if (pushed_)
-            apply(false);
+        apply(false, pushed_ ? ChangeCause::Redo : ChangeCause::Edit);
         pushed_ = true;
     }
 
+    void Grow(std::span<const ByteChange> edits)
+    {
+        const size_t first = changes_.size();
+        changes_.insert(changes_.end(), edits.begin(), edits.end());
+        const std::span<const ByteChange> added = std::span<const ByteChange>(changes_).subspan(first);
+        ApplyChanges(doc_.Bytes(), added, false);
+        emit history_.BytesChanged(ChangedBytes(added));
+    }
+    void Finish() { changes_ = Compacted(std::move(changes_)); }
+
 private:
-    void apply(bool undo)
+    void apply(bool undo, ChangeCause cause)
     {
         ApplyChanges(doc_.Bytes(), changes_, undo);
-        if (history_.Restored)
-            history_.Restored(ChangedBytes(changes_));
-        if (restored_)
+        emit history_.BytesChanged(ChangedBytes(changes_, cause));
+        // The command that pushed the step has put its own state in place.
+        if (restored_ && cause != ChangeCause::Edit)
             restored_(undo);
     }
 
@@ -43,35 +51,38 @@ private:
     bool pushed_ = false;
 };
 
-// One command over a span: its old bytes once, and the rule that wrote the
-// new ones. Its bytes too are in the buffer when it is pushed.
+namespace {
+
+// One command over a span: its old bytes once, and the rule that writes the
+// new ones.
 class SpanCommand final : public QUndoCommand {
 public:
-    SpanCommand(EditHistory& history, Document& doc, SpanStep step, std::function<void(bool undone)> restored)
-        : history_(history), doc_(doc), step_(std::move(step)), restored_(std::move(restored))
+    SpanCommand(EditHistory& history, Document& doc, SpanStep step, std::function<void(bool undone)> restored,
+                bool written)
+        : history_(history), doc_(doc), step_(std::move(step)), restored_(std::move(restored)), written_(written)
     {
     }
     void undo() override
     {
         const std::span<const uint8_t> before = step_.Before.Bytes();
         std::copy(before.begin(), before.end(), step_.In(doc_.Bytes()).begin());
-        told(true);
+        told(true, ChangeCause::Undo);
     }
     void redo() override
     {
-        if (pushed_) {
+        // A command that ran beside the window wrote its bytes there, with
+        // its progress and a way to stop it.
+        if (pushed_ || !written_)
             step_.Rule(step_.Before.Bytes(), step_.In(doc_.Bytes()), 0, step_.Before.Size());
-            told(false);
-        }
+        told(false, pushed_ ? ChangeCause::Redo : ChangeCause::Edit);
         pushed_ = true;
     }
 
 private:
-    void told(bool undo)
+    void told(bool undo, ChangeCause cause)
     {
-        if (history_.Restored)
-            history_.Restored(ChangedBytes(step_.Low, step_.High()));
-        if (restored_)
+        emit history_.BytesChanged(ChangedBytes(step_.Low, step_.High(), cause));
+        if (restored_ && cause != ChangeCause::Edit)
             restored_(undo);
     }
 
@@ -79,6 +90,7 @@ private:
     Document& doc_;
     SpanStep step_;
     std::function<void(bool undone)> restored_;
+    bool written_;
     bool pushed_ = false;
 };
 
@@ -87,18 +99,7 @@ private:
 EditHistory::EditHistory(Document& doc, QObject* parent) : QObject(parent), doc_(doc)
 {
     stack_.setUndoLimit(0);
-    auto changed = [this] {
-        if (StateChanged)
-            StateChanged();
-    };
-    // The stack reports the clean state last, after undo and redo have
-    // changed: those who show it hear of it once it holds.
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this, changed](bool clean) {
-        doc_.Modified = !clean;
-        changed();
-    });
-    connect(&stack_, &QUndoStack::canUndoChanged, this, changed);
-    connect(&stack_, &QUndoStack::canRedoChanged, this, changed);
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { doc_.MarkModified(!clean); });
 }
 
 EditHistory::~EditHistory()
@@ -113,49 +114,62 @@ void EditHistory::BeginStroke()
     inStroke_ = true;
 }
 
-void EditHistory::Record(int32_t offset, uint8_t before, uint8_t after)
+void EditHistory::Paint(std::span<const ByteChange> edits)
 {
-    if (inStroke_)
-        stroke_.Add(offset, before, after);
+    if (!inStroke_ || edits.empty())
+        return;
+    if (growing_) {
+        growing_->Grow(edits);
+        return;
+    }
+    // The stroke's first edits make its step. A stroke that only visits
+    // cells is a step too: it marks the document modified, and undoing it
+    // takes that back. One that visits none (a press off the cells, or on a
+    // colour table) is no step.
+    auto* stroke = new StrokeCommand(*this, doc_, std::vector<ByteChange>(edits.begin(), edits.end()));
+    stack_.push(stroke);
+    growing_ = stroke;
+    emit StateChanged();
 }
 
 void EditHistory::EndStroke()
 {
-    if (!inStroke_)
-        return;
     inStroke_ = false;
-    // A stroke that only visited cells is a step too: it marked the document
-    // modified, and undoing it takes that back. One that visited none (a
-    // press off the cells, or on a colour table) is no step.
-    if (stroke_.Empty())
+    if (growing_)
+        growing_->Finish();
+    growing_ = nullptr;
+}
+
+void EditHistory::ApplyStep(std::vector<ByteChange> changes, std::function<void(bool undone)> restored)
+{
+    EndStroke();
+    if (changes.empty())
         return;
-    stack_.push(new StrokeCommand(*this, doc_, stroke_.Finish()));
+    stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
+    emit StateChanged();
 }
 
-void EditHistory::RecordStep(std::vector<ByteChange> changes, std::function<void(bool undone)> restored)
+void EditHistory::ApplySpan(SpanStep step, std::function<void(bool undone)> restored, bool written)
 {
     EndStroke();
-    if (!changes.empty())
-        stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
-}
-
-void EditHistory::RecordSpan(SpanStep step, std::function<void(bool undone)> restored)
-{
-    EndStroke();
-    if (step.Before.Size() != 0)
-        stack_.push(new SpanCommand(*this, doc_, std::move(step), std::move(restored)));
+    if (step.Before.Size() == 0)
+        return;
+    stack_.push(new SpanCommand(*this, doc_, std::move(step), std::move(restored), written));
+    emit StateChanged();
 }
 
 void EditHistory::Undo()
 {
     EndStroke();
     stack_.undo();
+    emit StateChanged();
 }
 
 void EditHistory::Redo()
 {
     EndStroke();
     stack_.redo();
+    emit StateChanged();
 }
 
 void EditHistory::MarkSaved()
@@ -167,13 +181,15 @@ void EditHistory::MarkSaved()
     stack_.setClean();
     if (drawing)
         BeginStroke();
+    emit StateChanged();
 }
 
 void EditHistory::Clear()
 {
     inStroke_ = false;
-    stroke_.Finish();
+    growing_ = nullptr;
     stack_.clear();
+    emit StateChanged();
 }
 
 } // namespace rastelo

@@ -49,21 +49,37 @@ struct SpanStep {
     }
 };
 
-// What a step changed, for those who show the bytes: a few bytes, each
-// with its values, or every byte of one span.
+// How bytes came to change: an edit made now (a stroke as it goes, paste, a
+// block command), the history putting a step's bytes back or again, or the
+// whole file read anew, perhaps at another size.
+enum class ChangeCause : uint8_t { Edit, Undo, Redo, Reload };
+
+// What changed, for those who show the bytes: a few bytes, each with its
+// values, or every byte of one span.
 struct ChangedBytes {
     std::span<const ByteChange> Few;
     int32_t SpanLow = 0, SpanHigh = -1; // a span step's bytes, when SpanHigh >= SpanLow
+    ChangeCause Cause = ChangeCause::Edit;
 
     ChangedBytes() = default;
-    explicit ChangedBytes(std::span<const ByteChange> few) : Few(few) {}
-    ChangedBytes(int32_t low, int32_t high) : SpanLow(low), SpanHigh(high) {}
+    explicit ChangedBytes(std::span<const ByteChange> few, ChangeCause cause = ChangeCause::Edit)
+        : Few(few), Cause(cause)
+    {
+    }
+    ChangedBytes(int32_t low, int32_t high, ChangeCause cause = ChangeCause::Edit)
+        : SpanLow(low), SpanHigh(high), Cause(cause)
+    {
+    }
 
     bool IsSpan() const { return SpanHigh >= SpanLow; }
     bool Empty() const { return !IsSpan() && Few.empty(); }
     size_t Count() const { return IsSpan() ? static_cast<size_t>(SpanHigh - SpanLow) + 1 : Few.size(); }
     // The first offset changed; the changes must not be empty.
     int32_t First() const { return IsSpan() ? SpanLow : Few.front().Offset; }
+    // The lowest and highest offset changed, in whatever order the few came;
+    // the changes must not be empty.
+    int32_t Low() const;
+    int32_t High() const;
     template <typename F> void ForEachOffset(F&& f) const
     {
         if (IsSpan())

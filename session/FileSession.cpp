@@ -11,7 +11,9 @@ namespace rastelo {
 FileSession::FileSession(SessionWindow& window) : window_(window)
 {
     connect(&Viewing, &ViewHome::LayoutChanged, this, &FileSession::LayoutChanged);
-    History.Restored = [this](const ChangedBytes& changes) { emit Restored(changes); };
+    // Every change of the bytes but a reload is the history's: a stroke as
+    // it goes, a command's step, undo and redo.
+    connect(&History, &EditHistory::BytesChanged, this, &FileSession::BytesChanged);
 }
 
 void FileSession::Close()
@@ -69,10 +71,12 @@ bool FileSession::TakeReloaded(const std::string& path, FileBytes bytes)
     History.Clear();
     Outside.Settled();
     Watch.TakeAsKnown(read);
-    if (awaited)
+    if (awaited) {
         emit FileOpened(path);
-    else
+    } else {
         emit FileReplaced(path);
+        emit BytesChanged(ChangedBytes(0, Doc.BufferSize - 1, ChangeCause::Reload));
+    }
     return true;
 }
 
@@ -107,7 +111,6 @@ bool FileSession::BeginSave(const std::string& path)
 
 void FileSession::SaveWritten(const std::string& path, const FileStamp& written)
 {
-    Doc.Modified = false;
     Outside.Settled();
     History.MarkSaved();
     Watch.Follow(path, written);
@@ -149,12 +152,14 @@ void FileSession::BeginStroke()
     History.BeginStroke();
 }
 
-void FileSession::Record(int32_t offset, uint8_t before, uint8_t after)
+void FileSession::Paint(std::span<const ByteChange> edits)
 {
+    if (edits.empty())
+        return;
     // A count or search started while the button was held is over once the
     // bytes change under it.
     emit BytesChanging();
-    History.Record(offset, before, after);
+    History.Paint(edits);
 }
 
 void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored)
@@ -163,9 +168,7 @@ void FileSession::Apply(const std::vector<ByteChange>& changes, std::function<vo
         return;
     emit BytesChanging();
     Outside.Edited();
-    ApplyChanges(Doc.Bytes(), changes, false);
-    History.RecordStep(changes, std::move(restored));
-    emit BytesChanged(ChangedBytes(changes));
+    History.ApplyStep(changes, std::move(restored));
 }
 
 void FileSession::Apply(SpanStep step, std::function<void(bool undone)> restored, bool written)
@@ -174,12 +177,9 @@ void FileSession::Apply(SpanStep step, std::function<void(bool undone)> restored
         if (!Editable())
             return;
         emit BytesChanging();
-        step.Rule(step.Before.Bytes(), step.In(Doc.Bytes()), 0, step.Before.Size());
     }
     Outside.Edited();
-    const ChangedBytes changed(step.Low, step.High());
-    History.RecordSpan(std::move(step), std::move(restored));
-    emit BytesChanged(changed);
+    History.ApplySpan(std::move(step), std::move(restored), written);
 }
 
 void FileSession::HoldEdits(std::function<void(bool finish)> settle)

@@ -88,19 +88,20 @@ public:
 
     void Undo();
     void Redo();
-    // A painting stroke: begun, its cells recorded, ended.
+    // A painting stroke: begun, the bit editor's edits applied as they come
+    // (the stroke one growing step), ended.
     void BeginStroke();
-    void Record(int32_t offset, uint8_t before, uint8_t after);
+    void Paint(std::span<const ByteChange> edits);
     void EndStroke() { History.EndStroke(); }
     // Ends the drag of every grid over the session (a box took the mouse or
     // a command comes first), a stroke as one step of the history.
     void EndDrags() { emit DragsEnding(); }
-    // A command's changes as one step of the history: written, recorded, and
-    // told. `restored` runs after the step is undone or redone.
+    // A command's changes as one step of the history: applied and told.
+    // `restored` runs after the step is undone or redone.
     void Apply(const std::vector<ByteChange>& changes, std::function<void(bool undone)> restored = {});
     // A command over a span as one step: its new bytes written by its rule
     // (unless `written`: a command that ran beside the window wrote them
-    // itself), recorded and told.
+    // itself), and told.
     void Apply(SpanStep step, std::function<void(bool undone)> restored = {}, bool written = false);
 
     // A command running beside the window holds every other edit off:
@@ -115,10 +116,9 @@ public:
 signals:
     // Before the bytes change: an edit, undo, redo, reload or close.
     void BytesChanging();
-    // After a command's changes were written, and as a stroke paints.
+    // After any change of the bytes, once each: a stroke's edits as they
+    // come, paste, a block command, undo, redo, a reload (the whole file).
     void BytesChanged(const ChangedBytes& changes);
-    // An undo or redo put these bytes back.
-    void Restored(const ChangedBytes& changes);
     // A painting stroke starts.
     void PaintingStarted();
     // Every grid ends its drag now.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Canvas.h"
+#include "FileSession.h"
 
 #include <QScreen>
 
@@ -45,6 +46,19 @@ void Overview::ByteChanged(std::span<const uint8_t> bytes, int32_t offset)
                     + static_cast<size_t>(place.X),
                 OverviewModel::StripWidth);
     update(Margin + place.X, Margin + place.Y, OverviewModel::StripWidth, 1);
+}
+
+void Overview::Follow(const FileSession& session)
+{
+    connect(&session, &FileSession::BytesChanged, this, [this, &session](const ChangedBytes& changes) {
+        if (!isVisible())
+            return;
+        if (changes.Cause == ChangeCause::Reload || changes.Count() > 4096) {
+            Build(session.Doc.Bytes());
+            return;
+        }
+        changes.ForEachOffset([&](int32_t offset) { ByteChanged(session.Doc.Bytes(), offset); });
+    });
 }
 
 void Overview::refreshPicture()

@@ -13,6 +13,8 @@
 
 namespace rastelo {
 
+class FileSession;
+
 // The overview window: the whole file as bits beside the main window, the
 // rows the main window shows outlined, and a click or drag that takes the
 // main window there.
@@ -23,6 +25,9 @@ public:
 
     void Build(std::span<const uint8_t> bytes);
     void ByteChanged(std::span<const uint8_t> bytes, int32_t offset);
+    // Draws the session's bytes anew as they change, while shown: the bytes
+    // changed, or all of them after a reload or a change of many.
+    void Follow(const FileSession& session);
     // The byte ranges the main window shows, one a drawn column: first byte
     // and count, running backwards when `backwards`.
     void SetShown(std::vector<std::pair<int32_t, int32_t>> ranges, bool backwards, int32_t bufferSize);

@@ -143,6 +143,42 @@ TEST_F(BigBlocks, AFillOfMoreThan8MiBRunsBesideTheWindowAndEscLeavesTheBytesAsTh
     EXPECT_TRUE(Filled());
 }
 
+// A command beside the window is one notice of its whole span once its bytes
+// are in, none while it runs or once stopped; its undo and redo one each.
+TEST_F(BigBlocks, ACommandBesideTheWindowIsOneNoticeWhenItsBytesAreIn)
+{
+    StartOnMarkedFile(24 * MiB);
+    struct Heard {
+        int32_t Low, High;
+        ChangeCause Cause;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+    QObject::connect(&Form->Session, &FileSession::BytesChanged, Form.get(),
+                     [&](const ChangedBytes& c) { heard.push_back({c.Low(), c.High(), c.Cause}); });
+    const int32_t last = static_cast<int32_t>(Size - 1);
+
+    Key(Qt::Key_Insert); // Fill
+    ASSERT_TRUE(Form->Rows().CommandRunning());
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(heard.empty()) << "stopped, the bytes are as they were";
+    EXPECT_FALSE(Form->Doc.Modified);
+
+    Key(Qt::Key_Insert);
+    ASSERT_TRUE(WaitForCommand());
+    EXPECT_EQ(heard, (std::vector<Heard>{{0, last, ChangeCause::Edit}}));
+    EXPECT_TRUE(Form->Doc.Modified);
+    heard.clear();
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(heard, (std::vector<Heard>{{0, last, ChangeCause::Undo}}));
+    EXPECT_FALSE(Form->Doc.Modified);
+    heard.clear();
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(heard, (std::vector<Heard>{{0, last, ChangeCause::Redo}}));
+    EXPECT_TRUE(Form->Doc.Modified);
+    EXPECT_TRUE(Filled());
+}
+
 TEST_F(BigBlocks, ASaveWhileACommandRunsSavesItsBytesAndAReloadStopsIt)
 {
     StartOnMarkedFile(24 * MiB);

@@ -307,7 +307,7 @@ TEST(ColourPainter, TheMouseDoesNotPaintAColourTable)
     const Geometry geometry = GeometryOf(view, doc.MarginWidth);
     // A stroke from column 0's last cell across column 1 to its end.
     const Rect from = geometry.Cell(0, 7, 0), to = geometry.Cell(1, 7, 0);
-    EditLineTo(drag, doc, view, {}, 310, from.Left + 2, from.Top + 2);
+    ApplyEdits(doc, EditLineTo(drag, doc, view, {}, 310, from.Left + 2, from.Top + 2));
     const auto edits = EditLineTo(drag, doc, view, {}, 310, to.Left + 2, to.Top + 2);
     EXPECT_TRUE(edits.empty());
     EXPECT_EQ(doc.Buffer[0], 0x81) << "the bit column is painted";
