@@ -161,10 +161,31 @@ std::optional<CellCentres> centresFor(const QImage& picture, const ImportView& i
     const ViewSettings& view = in.View;
     const int32_t cells = PixelFormat::CellsWide(view.ByteWidth);
     CellCentres centres;
+    // The window's client area (Copy picture) may be wider than its grid:
+    // the rest is the background, top to bottom.
+    auto background = [&](int32_t x) {
+        for (int32_t y = 0; y < picture.height(); ++y)
+            if ((picture.pixel(x, y) & 0xFFFFFF) != in.Colours.BtnFace)
+                return false;
+        return true;
+    };
+    auto fits = [&](int32_t width, bool wider) {
+        if (!wider)
+            return width == picture.width();
+        return width < picture.width() && background(width) && background(picture.width() - 1);
+    };
+    std::optional<int32_t> found;
+    for (const bool wider : {false, true})
+        for (auto zoom = ZoomSteps.rbegin(); zoom != ZoomSteps.rend() && !found; ++zoom) {
+            ViewSettings zoomed = view;
+            ApplyZoom(zoomed, *zoom, in.Flags.Stretch);
+            if (fits(ShownWidth(zoomed, in.Doc.MarginWidth), wider))
+                found = *zoom;
+        }
     for (const int32_t zoom : ZoomSteps) {
         ViewSettings zoomed = view;
         ApplyZoom(zoomed, zoom, in.Flags.Stretch);
-        if (ShownWidth(zoomed, in.Doc.MarginWidth) != picture.width())
+        if (zoom != found)
             continue;
         const Geometry geometry = GeometryOf(zoomed, in.Doc.MarginWidth);
         for (int32_t cell = 0; cell < cells; ++cell) {
