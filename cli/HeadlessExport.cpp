@@ -57,6 +57,19 @@ std::string WhyNotOpened(const std::string& file)
     return S_ISDIR(st.st_mode) ? "is a folder, not a file" : "";
 }
 
+std::string HeadlessView(const Document& doc, const ViewRequest& asked, const std::string& file, ViewSettings& view,
+                         ViewFlags& flags)
+{
+    view.ByteWidth = asked.Width;
+    view.CellWidth = asked.Stretch ? 24 : 12;
+    const StartOffsets start = StartOffsetsFor(asked, doc.BufferSize);
+    if (start.BeyondEnd)
+        return "--offsets: " + FormatAddress(doc.AddressFormat, *start.BeyondEnd) + " lies beyond the end of " + file;
+    view.ColumnOffsets = start.ColumnOffsets;
+    flags = {asked.Stretch, asked.Descend, asked.Invert, asked.Mirror, asked.Playfield, false};
+    return {};
+}
+
 int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error)
 {
     try {
@@ -70,17 +83,12 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
             error = file + ": the file is empty; there is nothing to draw";
             return 1;
         }
-        const ViewRequest& asked = request.View;
         ViewSettings view;
-        view.ByteWidth = asked.Width;
-        view.CellWidth = asked.Stretch ? 24 : 12;
-        const StartOffsets start = StartOffsetsFor(asked, doc.BufferSize);
-        if (start.BeyondEnd) {
-            error = "--offsets: " + FormatAddress(doc.AddressFormat, *start.BeyondEnd) + " lies beyond the end of " + file;
+        ViewFlags flags;
+        if (std::string why = HeadlessView(doc, request.View, file, view, flags); !why.empty()) {
+            error = std::move(why);
             return 2;
         }
-        view.ColumnOffsets = start.ColumnOffsets;
-        const ViewFlags flags{asked.Stretch, asked.Descend, asked.Invert, asked.Mirror, asked.Playfield, false};
         const int32_t rows = request.Rows.value_or(doc.BufferSize);
         QImage picture;
         if (!request.Bits) {

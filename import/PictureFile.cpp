@@ -20,7 +20,7 @@ QImage ReadPngFile(const std::string& path)
     QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead() || reader.format() != "png")
-        throw FileError(ExtractFileName(path) + " is not a PNG picture");
+        throw NotAPicture(ExtractFileName(path) + " is not a PNG picture");
     QImage picture = reader.read();
     if (picture.isNull())
         throw FileError(ExtractFileName(path) + ": " + reader.errorString().toStdString());

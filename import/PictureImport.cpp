@@ -202,10 +202,10 @@ std::optional<CellCentres> centresFor(const QImage& picture, const ImportView& i
         if (picture.width() == 0 || picture.width() % cells != 0) {
             ViewSettings actual = view;
             ApplyZoom(actual, 1, in.Flags.Stretch);
-            refusal = "The picture is " + plural(picture.width(), "pixel", "pixels") + " wide; "
-                + plural(view.ByteWidth, "column", "columns") + " of cells are " + std::to_string(cells)
-                + " pixels wide at one pixel a cell (or a whole number of times that), and "
-                + std::to_string(ShownWidth(actual, in.Doc.MarginWidth)) + " as the window shows them at zoom 1.";
+            refusal = "The picture is " + plural(picture.width(), "pixel", "pixels") + " wide; a picture of "
+                + plural(view.ByteWidth, "column", "columns") + " is " + std::to_string(cells)
+                + " (one pixel a cell, or a whole number of times that) or "
+                + std::to_string(ShownWidth(actual, in.Doc.MarginWidth)) + " (as the window shows it at zoom 1).";
             return std::nullopt;
         }
         const int32_t size = picture.width() / cells;

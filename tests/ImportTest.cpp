@@ -353,8 +353,8 @@ TEST(ImportPicture, RefusalsSayWhyAndChangeNothing)
     const ViewFlags descend{false, true, false, false, false, false};
     const Case cases[] = {
         {"a width no view of 2 columns has", bitsPicture(17, 4), 2, {}, none, "",
-         "The picture is 17 pixels wide; 2 columns of cells are 16 pixels wide at one pixel a cell (or a whole number "
-         "of times that), and 239 as the window shows them at zoom 1."},
+         "The picture is 17 pixels wide; a picture of 2 columns is 16 (one pixel a cell, or a whole number of times "
+         "that) or 239 (as the window shows it at zoom 1)."},
         {"less than a row", bitsPicture(8, 1).scaled(16, 1), 1, {}, none, "",
          "The picture is 1 pixel high, less than one row (2)."},
         {"past the file's end", bitsPicture(8, 10), 1, {60}, none, "",

@@ -144,9 +144,10 @@ TEST_F(ImportWindow, PicturesRefusedChangeNothing)
          "File not found."},
         {"text on the clipboard", [] { QGuiApplication::clipboard()->setText("80 40"); }, Qt::Key_V,
          "The clipboard holds no picture."},
-        {"a picture of another width", [] { QGuiApplication::clipboard()->setImage(QImage(24, 8, QImage::Format_RGB32)); },
-         Qt::Key_V, "The picture is 24 pixels wide; 2 columns of cells are 16 pixels wide at one pixel a cell (or a "
-                    "whole number of times that), and 239 as the window shows them at zoom 1."},
+        {"a picture of another width",
+         [] { QGuiApplication::clipboard()->setImage(QImage(24, 8, QImage::Format_RGB32)); }, Qt::Key_V,
+         "The picture is 24 pixels wide; a picture of 2 columns is 16 (one pixel a cell, or a whole number of times "
+         "that) or 239 (as the window shows it at zoom 1)."},
         {"a picture larger than the file", [&] { QGuiApplication::clipboard()->setImage(PictureOf(Sprite, 9)); },
          Qt::Key_V, "The picture's 9 rows of 2 columns take 18 bytes; the file holds 16."},
     };
