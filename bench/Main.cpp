@@ -59,6 +59,10 @@ int main(int argc, char** argv)
         {"BM_CancelSearch2GiB", "BM_RepaintSixStretchedColumns"},
         {"BM_OpenWithLabelsInBanks", "BM_OpenWithLabels"},
         {"BM_OpenBesideA60MBListing", "BM_OpenWithoutLabelFiles"},
+        {"BM_ImportBitsPng1M", "BM_DecodeBitsPngQt1M"},
+        {"BM_ImportBitsPng1MiB", "BM_DecodeBitsPngQt1M"},
+        {"BM_ImportShownSixStretchedColumns", "BM_RepaintSixStretchedColumns"},
+        {"BM_ImportShownPngSixStretchedColumns", "BM_RepaintSixStretchedColumns"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace rastelo {
@@ -18,5 +20,11 @@ public:
 // Reads a PNG picture from `path`. Throws FileError with the user's text:
 // the file's own faults, or NotAPicture ("sprite.png is not a PNG picture").
 QImage ReadPngFile(const std::string& path);
+
+// The same from PNG bytes; `name` names them in the texts. A picture of one
+// bit a pixel (as the bits-only export writes it) is read here, whatever its
+// height: Qt's reader refuses one of over a million rows, a 1 MiB file's.
+// Any other goes to Qt's reader.
+QImage DecodePng(std::span<const uint8_t> bytes, const std::string& name);
 
 } // namespace rastelo
