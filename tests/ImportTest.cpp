@@ -7,6 +7,7 @@
 #include "MarginFont.h"
 #include "MonoPng.h"
 #include "Palette.h"
+#include "PictureFile.h"
 #include "PictureImport.h"
 #include "Pictures.h"
 #include "Zoom.h"
@@ -19,6 +20,7 @@
 
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace rastelo::test {
 namespace {
@@ -382,6 +384,138 @@ TEST(ImportPicture, RefusalsSayWhyAndChangeNothing)
         EXPECT_EQ(read.Refusal, c.Refusal);
         EXPECT_TRUE(read.Changes.empty());
     }
+}
+
+// A 1-bit PNG made by hand: each row with its own filter, the data in IDAT
+// pieces of `piece` bytes, grey or with a palette, with a transparent value.
+QByteArray OneBitPng(int width, const std::vector<std::vector<uint8_t>>& rows, bool palette, int transparent,
+                     size_t piece)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+        const auto length = static_cast<uint32_t>(data.size());
+        QByteArray body(type, 4);
+        body.append(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()));
+        auto bigEndian = [&](uint32_t v) {
+            for (const int shift : {24, 16, 8, 0})
+                png.append(static_cast<char>(v >> shift));
+        };
+        bigEndian(length);
+        png.append(body);
+        bigEndian(static_cast<uint32_t>(crc));
+    };
+    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(rows.size());
+    chunk("IHDR", {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24), uint8_t(h >> 16),
+                   uint8_t(h >> 8), uint8_t(h), 1, uint8_t(palette ? 3 : 0), 0, 0, 0});
+    if (palette)
+        chunk("PLTE", {0x20, 0x40, 0xA0, 0xF0, 0xE0, 0x10});
+    if (transparent >= 0)
+        chunk("tRNS", palette ? std::vector<uint8_t>{uint8_t(transparent == 0 ? 0 : 255),
+                                                     uint8_t(transparent == 1 ? 0 : 255)}
+                              : std::vector<uint8_t>{0, uint8_t(transparent)});
+    // Each row filtered by the next of the five filters, as the format defines them.
+    std::vector<uint8_t> raw, above((static_cast<size_t>(width) + 7) / 8, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const uint8_t filter = static_cast<uint8_t>(r % 5);
+        raw.push_back(filter);
+        const std::vector<uint8_t>& x = rows[r];
+        for (size_t i = 0; i < x.size(); ++i) {
+            const int a = i > 0 ? x[i - 1] : 0, b = above[i], c = i > 0 ? above[i - 1] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predicted[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            raw.push_back(static_cast<uint8_t>(x[i] - predicted[filter]));
+        }
+        above = x;
+    }
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf size = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+    for (size_t at = 0; at < size; at += piece) {
+        const auto end = static_cast<ptrdiff_t>(std::min<size_t>(at + piece, size));
+        chunk("IDAT", std::vector<uint8_t>(packed.begin() + static_cast<ptrdiff_t>(at), packed.begin() + end));
+    }
+    chunk("IEND", {});
+    return png;
+}
+
+std::span<const uint8_t> BytesOf(const QByteArray& data)
+{
+    return {reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size())};
+}
+
+// Pictures of one bit a pixel read as Qt's own reader reads them: every
+// filter, IDAT in pieces, grey and palette, a transparent value.
+TEST(PngReading, OneBitPicturesReadAsQtReadsThem)
+{
+    struct Case {
+        const char* Name;
+        int Width;
+        bool Palette;
+        int Transparent;
+        size_t Piece;
+    };
+    const Case cases[] = {
+        {"grey, one piece", 37, false, -1, 1 << 16}, {"grey in pieces of 3 bytes", 37, false, -1, 3},
+        {"palette, 1 wide", 1, true, -1, 5},        {"palette, a transparent entry", 64, true, 1, 7},
+        {"grey, a transparent value", 19, false, 0, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::vector<uint8_t>> rows(23);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int i = 0; i < (c.Width + 7) / 8; ++i)
+                rows[r].push_back(static_cast<uint8_t>(r * 73 + static_cast<size_t>(i) * 29 + (r * r) % 7));
+        const QByteArray png = OneBitPng(c.Width, rows, c.Palette, c.Transparent, c.Piece);
+        const QImage theirs = QImage::fromData(png, "png");
+        ASSERT_FALSE(theirs.isNull());
+        const QImage ours = DecodePng(BytesOf(png), "hand.png");
+        ASSERT_EQ(ours.size(), theirs.size());
+        EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32), theirs.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+// The bits-only picture of a 1 MiB file has more rows than Qt reads; it is
+// read all the same, and gives back the file.
+TEST(PngReading, APictureOfAMillionRowsAndMoreIsRead)
+{
+    constexpr int32_t Size = 1 << 20;
+    std::vector<uint8_t> bytes(Size);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    Files files(bytes);
+    ViewSettings view;
+    QByteArray png;
+    EncodeBitsPng(files.Source, view, {}, Size, [&](std::span<const uint8_t> piece) {
+        png.append(reinterpret_cast<const char*>(piece.data()), static_cast<qsizetype>(piece.size()));
+    });
+    const QImage picture = DecodePng(BytesOf(png), "all.png");
+    ASSERT_EQ(picture.height(), Size);
+    const PictureRead read = ReadPicture(picture, {files.Target, view, {}, SystemColours{}});
+    ASSERT_EQ(read.Refusal, "");
+    EXPECT_EQ(files.After(read), bytes);
+}
+
+// What is no PNG or a damaged one is refused, naming the file.
+TEST(PngReading, NoPictureAndADamagedOneAreRefused)
+{
+    std::vector<std::vector<uint8_t>> rows;
+    for (int r = 0; r < 200; ++r)
+        rows.push_back({static_cast<uint8_t>(r * 97), static_cast<uint8_t>(r * 31 + 5)});
+    const QByteArray png = OneBitPng(16, rows, false, -1, 16);
+    auto refusal = [](const QByteArray& bytes) -> std::string {
+        try {
+            DecodePng(BytesOf(bytes), "sprite.png");
+        } catch (const NotAPicture& e) {
+            return std::string("not: ") + e.what();
+        } catch (const FileError& e) {
+            return e.what();
+        }
+        return "read";
+    };
+    EXPECT_EQ(refusal(png), "read");
+    EXPECT_EQ(refusal("GIF89a"), "not: sprite.png is not a PNG picture");
+    EXPECT_EQ(refusal(png.left(png.size() / 2)), "sprite.png is a damaged PNG picture");
 }
 
 } // namespace
