@@ -550,6 +550,7 @@ PictureRead ReadPicture(const QImage& picture, const ImportView& in)
     for (size_t i = 1; i < runs.size(); ++i)
         apart = apart && runs[i].Low(descend) > runs[i - 1].High(descend);
     std::vector<bool> colouredRows(static_cast<size_t>(rows), false);
+    read.Changes.reserve(static_cast<size_t>(rows) * runs.size());
     for (const ColumnRun& run : runs)
         for (int32_t offset = run.Low(descend); offset <= run.High(descend); ++offset) {
             const int32_t row = run.RowOf(offset, descend);
