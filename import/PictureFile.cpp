@@ -16,6 +16,9 @@ namespace rastelo {
 
 namespace {
 
+// The most a picture of one bit a pixel may take: the bits of a 128 MiB file.
+constexpr uint64_t MaxPictureBytes = uint64_t{512} << 20;
+
 constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 uint32_t bigEndian(const uint8_t* p)
@@ -89,6 +92,10 @@ std::optional<QImage> decodeOneBit(std::span<const uint8_t> bytes, const std::st
                 return std::nullopt;
             if (width == 0 || rows == 0 || width > (1u << 24) || rows > uint32_t{INT32_MAX})
                 throw broken();
+            // Rows a byte of the biggest file, in lines of 32-bit words.
+            if (uint64_t{(width + 31) / 32 * 4} * rows > MaxPictureBytes)
+                throw FileError(name + " is too big a picture: over " + std::to_string(MaxPictureBytes >> 20)
+                                + " MiB of pixels");
             grey = data[9] == 0;
             height = static_cast<int32_t>(rows);
             picture = QImage(static_cast<int>(width), height, QImage::Format_Mono);

@@ -516,6 +516,22 @@ TEST(PngReading, NoPictureAndADamagedOneAreRefused)
     EXPECT_EQ(refusal(png), "read");
     EXPECT_EQ(refusal("GIF89a"), "not: sprite.png is not a PNG picture");
     EXPECT_EQ(refusal(png.left(png.size() / 2)), "sprite.png is a damaged PNG picture");
+    // Cut anywhere, it is refused or (all its rows there) read whole; with
+    // any one byte spoilt it is read or refused, never read past its end
+    // (the sanitizers' build says so).
+    const QByteArray small = OneBitPng(12, std::vector<std::vector<uint8_t>>(6, {0x3C, 0xA0}), true, 1, 9);
+    const QImage whole = DecodePng(BytesOf(small), "small.png");
+    for (qsizetype cut = 0; cut < small.size(); ++cut) {
+        if (refusal(small.left(cut)) == "read") {
+            EXPECT_EQ(DecodePng(BytesOf(small.left(cut)), "small.png"), whole) << cut;
+        }
+    }
+    for (qsizetype at = 8; at < small.size(); ++at)
+        for (const char spoilt : {'\x00', '\xFF', '\x7F'}) {
+            QByteArray changed = small;
+            changed[at] = spoilt;
+            refusal(changed);
+        }
 }
 
 } // namespace
