@@ -93,18 +93,9 @@ TEST_F(ImportWindow, CopyPictureThenPastePictureUndoesAnEdit)
 }
 
 // From a file, over the selected rows: the picture's top row goes to the
-// first row selected, in every column.
+// first row selected, in every column, whichever way the rows run.
 TEST_F(ImportWindow, ImportPictureGoesToTheFirstSelectedRow)
 {
-    StartWith(std::vector<uint8_t>(64, 0));
-    Form->N2->trigger();
-    Dialogs.InputTexts = {"10"};
-    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
-    Key(Qt::Key_G, Qt::ControlModifier);
-    ASSERT_EQ(Offset(1), 16);
-    Key(Qt::Key_R, Qt::ControlModifier);
-    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(1, 0, 3));
-    ASSERT_TRUE(Form->Rows().Selected().has_value());
     // One pixel a cell: a black first column, a row of one set bit in the second.
     QImage picture(16, 2, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -114,16 +105,32 @@ TEST_F(ImportWindow, ImportPictureGoesToTheFirstSelectedRow)
     picture.setPixel(15, 1, qRgb(0, 0, 0));
     const std::string path = Dir.File("sprite.png");
     ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
-    Dialogs.OpenNames = {path};
-    Key(Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
-    ASSERT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
-    ASSERT_FALSE(Dialogs.OpenTitles.empty());
-    EXPECT_EQ(Dialogs.OpenTitles.back(), "Import picture");
-    std::vector<uint8_t> wanted(64, 0);
-    wanted[3] = wanted[4] = 0xFF;
-    wanted[16 + 4] = 0x01;
-    EXPECT_EQ(Bytes(), wanted);
-    EXPECT_EQ(Note(), "Picture read: 2 rows, 3 bytes changed");
+    for (const bool descend : {false, true}) {
+        SCOPED_TRACE(descend ? "descend" : "ascend");
+        StartWith(std::vector<uint8_t>(256, 0));
+        Form->N2->trigger();
+        if (descend)
+            Key(Qt::Key_D, Qt::ControlModifier);
+        Dialogs.InputTexts = {"80"};
+        QTest::mouseClick(Form->Client, Qt::LeftButton, {}, QPoint(5, 5));
+        Key(Qt::Key_G, Qt::ControlModifier);
+        Key(Qt::Key_R, Qt::ControlModifier);
+        QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(1, 0, 3));
+        ASSERT_TRUE(Form->Rows().Selected().has_value());
+        Dialogs.OpenNames = {path};
+        Key(Qt::Key_E, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+        ASSERT_FALSE(Dialogs.OpenTitles.empty());
+        EXPECT_EQ(Dialogs.OpenTitles.back(), "Import picture");
+        // On screen the picture is in rows 3 and 4, and nowhere else.
+        EXPECT_EQ(ShownByte(0, 3), 0xFF);
+        EXPECT_EQ(ShownByte(0, 4), 0xFF);
+        EXPECT_EQ(ShownByte(1, 3), 0x00);
+        EXPECT_EQ(ShownByte(1, 4), 0x01);
+        const std::vector<uint8_t> bytes = Bytes();
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 253);
+        EXPECT_EQ(Note(), "Picture read: 2 rows, 3 bytes changed");
+    }
 }
 
 // Each picture refused says why in the box, and the bytes, the history and
