@@ -7,6 +7,7 @@
 #include "GridWidget.h"
 #include "ColourCommands.h"
 #include "FindCommands.h"
+#include "ImportCommands.h"
 #include "PictureCommands.h"
 #include "RecentFiles.h"
 #include "RowSelection.h"
@@ -49,6 +50,7 @@ void TForm1::createMenus()
     Save1 = item("Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), "Ctrl+S");
     Saveas1 = item("Saveas1", "Save &as...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), "Shift+Ctrl+S");
     Export1 = item("Export1", "Export picture...", QKeySequence(Qt::CTRL | Qt::Key_E), "Ctrl+E");
+    Import1 = item("Import1", "Import picture...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_E), "Shift+Ctrl+E");
     Run1 = item("Run1", "Run", QKeySequence(Qt::Key_F9), "F9");
     Runwith1 = item("Runwith1", "Run with...", QKeySequence(Qt::SHIFT | Qt::Key_F9), "Shift+F9");
     Loadlabels1 = item("Loadlabels1", "Load labels...");
@@ -67,6 +69,8 @@ void TForm1::createMenus()
                         "Shift+Ctrl+R");
     Copybytes1 = item("Copybytes1", "Copy bytes", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_B), "Shift+Ctrl+B");
     Pastebytes1 = item("Pastebytes1", "Paste bytes", QKeySequence(Qt::CTRL | Qt::Key_V), "Ctrl+V");
+    Pastepicture1 = item("Pastepicture1", "Paste picture", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_V),
+                         "Shift+Ctrl+V");
     Fliprows1 = item("Fliprows1", "Flip rows", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F), "Shift+Ctrl+F");
     Mirrorbits1 = item("Mirrorbits1", "Mirror bits", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_M), "Shift+Ctrl+M");
     Shiftleft1 = item("Shiftleft1", "Shift left", QKeySequence(Qt::ALT | Qt::Key_Left), "Alt+Left");
@@ -131,7 +135,7 @@ void TForm1::createMenus()
     }
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Loadlabels1, Exit1});
+    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Import1, Run1, Runwith1, Loadlabels1, Exit1});
     submenu(Recent1);
     Recent = new RecentFiles(Recent1, this);
     Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
@@ -140,7 +144,7 @@ void TForm1::createMenus()
     edit->addSeparator();
     edit->addActions({Find1, Findnext1, Findprevious1});
     edit->addSeparator();
-    edit->addActions({Selectrows1, Selectlabel1, Copybytes1, Pastebytes1});
+    edit->addActions({Selectrows1, Selectlabel1, Copybytes1, Pastebytes1, Pastepicture1});
     edit->addActions({Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1, Movedown1, Invertbits1, Clear1, Fill1});
     edit->addSeparator();
     edit->addActions({Copypicture1, Copysource1, SourceAsm1, SourceC1});
@@ -177,10 +181,10 @@ void TForm1::createMenus()
     addAction(Nshortcut);
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1, Loadlabels1});
+    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1, Loadlabels1, Import1});
     AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1,
                       Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
-                      Movedown1, Invertbits1, Clear1, Fill1, Selectlabel1});
+                      Movedown1, Invertbits1, Clear1, Fill1, Selectlabel1, Pastepicture1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
                       Zoomout1, Actualsize1, Addressmap1, Palette1, Columnascolours1, Coloursfrom1});
     AssignAccessKeys({PaletteNtsc1, PalettePal1, PaletteSecam1});
@@ -258,6 +262,9 @@ void TForm1::createMenus()
     run(Selectlabel1, [this] { rows_->SelectLabelRows(); });
     run(Copybytes1, [this] { rows_->CopyBytes(); });
     run(Pastebytes1, [this] { rows_->Paste(); });
+    auto importPlace = [this]() -> ImportPlace { return {Session, colours_->Current(), Colours(), rows_->Selected()}; };
+    run(Import1, [importPlace] { ImportPictureFile(importPlace()); });
+    run(Pastepicture1, [importPlace] { PastePicture(importPlace()); });
     const std::pair<MenuItem*, BlockCommand> blockCommands[] = {
         {Fliprows1, BlockCommand::FlipRows},   {Mirrorbits1, BlockCommand::MirrorBits},
         {Shiftleft1, BlockCommand::ShiftLeft}, {Shiftright1, BlockCommand::ShiftRight},

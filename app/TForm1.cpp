@@ -200,7 +200,7 @@ void TForm1::UpdateActions()
     const bool loaded = Doc.BufferSize != 0 && Client->GridShown();
     for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
                            Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
-                           Gotolabel1, Columnascolours1, Coloursfrom1})
+                           Gotolabel1, Columnascolours1, Coloursfrom1, Import1, Pastepicture1})
         item->setEnabled(loaded);
     if (colours_)
         Columnascolours1->SetChecked(loaded && colours_->SelectedAsColours());

@@ -74,6 +74,7 @@ public:
     GridWidget& Grid() { return *Client; }
     ScrollBar* ScrollBar1;
     MenuItem *Open1, *Open2, *Recent1, *Reload1, *Save1, *Saveas1, *Export1, *Run1, *Runwith1, *Exit1;
+    MenuItem *Import1, *Pastepicture1;
     RecentFiles* Recent;
     MenuItem *Edit1, *Undo1, *Redo1, *Find1, *Findnext1, *Findprevious1, *Copypicture1, *Copysource1, *SourceAsm1, *SourceC1;
     MenuItem *View1, *Stretch1, *Ascend1, *Desend1, *Invert1, *Mirror1, *Playfield1, *Width1, *Statusbar1, *Overview1;

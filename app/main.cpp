@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "FileIo.h"
 #include "HeadlessExport.h"
+#include "HeadlessImport.h"
 #include "FontWarmUp.h"
 #include "WindowStart.h"
 
@@ -64,6 +65,20 @@ int main(int argc, char* argv[])
         fonts.Wait();
         std::string error;
         const int code = rastelo::RunHeadlessExport(line.File, line.Export, error);
+        if (code != 0)
+            std::fprintf(stderr, "rastelo: %s\n", error.c_str());
+        return code;
+    }
+    case CommandLine::Mode::Import: {
+        // As for an export: no display, and only our one line on standard error.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "rastelo: %s\n", qPrintable(message));
+        });
+        QGuiApplication app(qtArgc, qtArgv);
+        std::string error;
+        const int code = rastelo::RunHeadlessImport(line.File, line.Import, line.Export, error);
         if (code != 0)
             std::fprintf(stderr, "rastelo: %s\n", error.c_str());
         return code;

@@ -64,6 +64,10 @@ int main(int argc, char** argv)
         {"BM_DecodeScreenOfNesTiles", "BM_FillScreenOfValues"},
         {"BM_DecodeScreenOfSnes4Tiles", "BM_FillScreenOfValues"},
         {"BM_PaintSnes4PixelThenDecodeScreen", "BM_DecodeScreenOfSnes4Tiles"},
+        {"BM_ImportBitsPng1M", "BM_DecodeBitsPngQt1M"},
+        {"BM_ImportBitsPng1MiB", "BM_DecodeBitsPngQt1M"},
+        {"BM_ImportShownSixStretchedColumns", "BM_RepaintSixStretchedColumns"},
+        {"BM_ImportShownPngSixStretchedColumns", "BM_RepaintSixStretchedColumns"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

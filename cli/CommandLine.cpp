@@ -38,6 +38,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
     const QCommandLineOption exportTo(QStringLiteral("export"),
                                       QStringLiteral("Writes a PNG picture of FILE to OUT instead of opening a window."),
                                       QStringLiteral("OUT"));
+    const QCommandLineOption importFrom(QStringLiteral("import"),
+                                        QStringLiteral("Reads the PNG picture IN into FILE as the view options show "
+                                                       "FILE, and saves FILE, instead of opening a window."),
+                                        QStringLiteral("IN"));
     const QCommandLineOption bits(QStringLiteral("bits"),
                                   QStringLiteral("Export one pixel a bit, set bits black on white, instead of the "
                                                  "grid as the window shows it."));
@@ -73,8 +77,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
                                                         "CLEAR may be one colour written $1E, and SET may be - to "
                                                         "colour the clear bits alone."),
                                          QStringLiteral("COLUMN:SET[:CLEAR],..."));
-    parser.addOptions({help, version, exportTo, bits, width, stretch, invert, mirror, playfield, descend, offsets, rows,
-                       all, palette, colourColumns, coloursFrom});
+    parser.addOptions({help, version, exportTo, importFrom, bits, width, stretch, invert, mirror, playfield, descend,
+                       offsets, rows, all, palette, colourColumns, coloursFrom});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The file to show or export; any argument that is not one of the "
                                                 "options above, also one that starts with a dash."));
@@ -97,11 +101,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         optionArguments << decoded(argument);
-        for (const QCommandLineOption* valued : {&exportTo, &width, &offsets, &rows, &palette, &colourColumns, &coloursFrom})
+        for (const QCommandLineOption* valued :
+             {&exportTo, &importFrom, &width, &offsets, &rows, &palette, &colourColumns, &coloursFrom})
             if (argument == "--" + valued->names().constFirst().toStdString() && i + 1 < arguments.size()) {
                 optionArguments << decoded(arguments[++i]);
                 if (valued == &exportTo)
                     line.Export.Output = arguments[i];
+                if (valued == &importFrom)
+                    line.Import = arguments[i];
             }
     }
     auto fail = [&](const QString& why) {
@@ -117,7 +124,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         QString text = parser.helpText();
         text.replace(QStringLiteral("<executable_name>"), QStringLiteral("rastelo"));
         line.Text = text.toStdString() + "\nExample:\n  rastelo --export sprite.png --bits --width 2 "
-                                                      "--offsets 620,720 --rows 16 game.a26\n";
+                                                      "--offsets 620,720 --rows 16 game.a26\n"
+                                                      "  rastelo --import sprite.png --width 2 --offsets 620,720 "
+                                                      "game.a26\n";
         return line;
     }
     if (parser.isSet(version)) {
@@ -149,10 +158,48 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
             view.TopOffsets.push_back(offset);
         }
     }
+    // The colours of the picture as shown, for an export or an import.
+    auto readColours = [&]() -> QString {
+        ExportRequest& request = line.Export;
+        if (parser.isSet(palette)) {
+            const auto standard = ReadPaletteName(parser.value(palette).toStdString());
+            if (!standard)
+                return QStringLiteral("--palette takes ntsc, pal or secam, not '%1'").arg(parser.value(palette));
+            request.Colours.Standard = *standard;
+        }
+        std::string why;
+        for (const QString& value : parser.values(colourColumns))
+            if (!ReadColourColumns(value.toStdString(), request.Colours.Columns, why))
+                return QStringLiteral("--colour-columns: ") + QString::fromStdString(why);
+        for (const QString& value : parser.values(coloursFrom))
+            if (!ReadBitColours(value.toStdString(), request.Colours.Columns, why))
+                return QStringLiteral("--colours-from: ") + QString::fromStdString(why);
+        return {};
+    };
+    if (parser.isSet(exportTo) && parser.isSet(importFrom))
+        return fail(QStringLiteral("--export and --import cannot both be given"));
     if (!parser.isSet(exportTo)) {
-        for (const QCommandLineOption* exportOnly : {&bits, &rows, &all, &palette, &colourColumns, &coloursFrom})
-            if (parser.isSet(*exportOnly))
+        const bool importing = parser.isSet(importFrom);
+        // --bits is taken and not needed: an import tells the picture's form
+        // by its width.
+        for (const QCommandLineOption* exportOnly : {&bits, &rows, &all})
+            if (parser.isSet(*exportOnly) && !(importing && exportOnly == &bits))
                 return fail(QStringLiteral("--%1 is for --export only").arg(exportOnly->names().constFirst()));
+        for (const QCommandLineOption* coloured : {&palette, &colourColumns, &coloursFrom})
+            if (!importing && parser.isSet(*coloured))
+                return fail(
+                    QStringLiteral("--%1 is for --export and --import only").arg(coloured->names().constFirst()));
+        if (!importing)
+            return line;
+        line.Run = CommandLine::Mode::Import;
+        if (line.Import.empty()) // given as --import=IN
+            line.Import = parser.value(importFrom).toStdString();
+        if (line.Import.empty())
+            return fail(QStringLiteral("--import needs the name of the picture to read"));
+        if (line.File.empty())
+            return fail(QStringLiteral("--import needs a FILE to read the picture into"));
+        if (const QString why = readColours(); !why.isEmpty())
+            return fail(why);
         return line;
     }
 
@@ -180,19 +227,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         if (request.Bits && parser.isSet(*coloured))
             return fail(QStringLiteral("--%1 colours the picture as shown; --bits writes one bit a pixel")
                             .arg(coloured->names().constFirst()));
-    if (parser.isSet(palette)) {
-        const auto standard = ReadPaletteName(parser.value(palette).toStdString());
-        if (!standard)
-            return fail(QStringLiteral("--palette takes ntsc, pal or secam, not '%1'").arg(parser.value(palette)));
-        request.Colours.Standard = *standard;
-    }
-    std::string why;
-    for (const QString& value : parser.values(colourColumns))
-        if (!ReadColourColumns(value.toStdString(), request.Colours.Columns, why))
-            return fail(QStringLiteral("--colour-columns: ") + QString::fromStdString(why));
-    for (const QString& value : parser.values(coloursFrom))
-        if (!ReadBitColours(value.toStdString(), request.Colours.Columns, why))
-            return fail(QStringLiteral("--colours-from: ") + QString::fromStdString(why));
+    if (const QString why = readColours(); !why.isEmpty())
+        return fail(why);
     return line;
 }
 

@@ -25,9 +25,10 @@ struct ExportRequest {
 // `--` words and -h and -v; anything else is a file, so that a file named
 // like one of Qt's options (-reverse) or any word with a dash is a file.
 struct CommandLine {
-    enum class Mode { Window, Help, Version, Export, Error } Run = Mode::Window;
+    enum class Mode { Window, Help, Version, Export, Import, Error } Run = Mode::Window;
     std::string File; // the first file argument, its bytes as typed
     ExportRequest Export; // its View is also the window's start
+    std::string Import;   // the picture to read into the file, its bytes as typed
 
     std::string Text; // help, version or the error, ready to print
 };

@@ -57,6 +57,17 @@ std::string WhyNotOpened(const std::string& file)
     return S_ISDIR(st.st_mode) ? "is a folder, not a file" : "";
 }
 
+std::string HeadlessView(const Document& doc, const ViewRequest& asked, const std::string& file, ViewSettings& view,
+                         ViewFlags& flags)
+{
+    const BuiltView built = BuildView(asked, doc.BufferSize);
+    if (built.BeyondEnd)
+        return "--offsets: " + FormatAddress(doc.AddressFormat, *built.BeyondEnd) + " lies beyond the end of " + file;
+    view = built.View.Settings();
+    flags = built.View.Flags();
+    return {};
+}
+
 int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error)
 {
     try {
@@ -70,13 +81,12 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
             error = file + ": the file is empty; there is nothing to draw";
             return 1;
         }
-        const BuiltView built = BuildView(request.View, doc.BufferSize);
-        if (built.BeyondEnd) {
-            error = "--offsets: " + FormatAddress(doc.AddressFormat, *built.BeyondEnd) + " lies beyond the end of " + file;
+        ViewSettings view;
+        ViewFlags flags;
+        if (std::string why = HeadlessView(doc, request.View, file, view, flags); !why.empty()) {
+            error = std::move(why);
             return 2;
         }
-        const ViewSettings& view = built.View.Settings();
-        const ViewFlags& flags = built.View.Flags();
         const int32_t rows = request.Rows.value_or(doc.BufferSize);
         QImage picture;
         if (!request.Bits) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Document.h"
 
 #include <string>
 
@@ -14,6 +15,11 @@ namespace rastelo {
 // Why `file` cannot be opened or drawn ("is a folder, not a file", "File not
 // found."), or nothing when it can.
 std::string WhyNotOpened(const std::string& file);
+
+// The view the command line asks for over `doc`, the file `file`; or why
+// there is none, for exit code 2.
+std::string HeadlessView(const Document& doc, const ViewRequest& asked, const std::string& file, ViewSettings& view,
+                         ViewFlags& flags);
 
 int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error);
 

@@ -142,7 +142,7 @@ TEST(CommandLine, BadExportsSayWhyInOneLineAndWriteNothing)
         {{"--export", "folder", "rom.bin"}, 1, "rastelo: folder: is a folder; give the name of the picture to write\n"},
         {{"--bits", "rom.bin"}, 2, "--bits is for --export only"},
         {{"--rows", "3", "rom.bin"}, 2, "--rows is for --export only"},
-        {{"--palette", "pal", "rom.bin"}, 2, "--palette is for --export only"},
+        {{"--palette", "pal", "rom.bin"}, 2, "--palette is for --export and --import only"},
         {{"--export", "out.png", "--palette", "rgb", "rom.bin"}, 2, "--palette takes ntsc, pal or secam, not 'rgb'"},
         {{"--export", "out.png", "--bits", "--colour-columns", "2", "rom.bin"}, 2,
          "--colour-columns colours the picture as shown; --bits writes one bit a pixel"},
