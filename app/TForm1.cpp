@@ -3,6 +3,7 @@
 
 #include "AboutBox.h"
 #include "AddressLabels.h"
+#include "SourceCommands.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
 #include "ColourCommands.h"
@@ -108,6 +109,7 @@ TForm1::TForm1(Dialogs* dialogs)
     });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
+    sources_ = new SourceCommands(Session, *Savewritessource1);
     colours_ = new ColourCommands(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
