@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Write into source through the window, on a cartridge dasm builds here with
+// its listing beside it: the status bar's source line, the File menu's
+// commands, Save writing the source too, and the line opened in an editor
+// (a stand-in script that writes down its arguments).
+#include "SourceCommands.h"
+#include "StatusLine.h"
+#include "WindowFixture.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace rastelo::test {
+namespace {
+
+const char* const Game = "    processor 6502\n"
+                         "    org $F000\n"
+                         "    lda #0\n"
+                         "    include \"sprites.asm\"\n"
+                         "    org $FFFC\n"
+                         "    .word $F000\n"
+                         "    .word $F000\n";
+const char* const Sprites = "; the ship\n"
+                            "Ship .byte %00011000\n"
+                            "     .byte $3c\n";
+
+std::string readText(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+class SourceInWindow : public WindowTest {
+protected:
+    std::string Bin;
+
+    // game.bin (4 KiB at F000), game.lst beside it; false without dasm.
+    bool Build(const std::string& output = "game.bin")
+    {
+        return std::system(("cd '" + Dir.Path().string() + "' && dasm game.asm -f3 -lgame.lst '-o" + output
+                            + "' >/dev/null 2>&1")
+                               .c_str())
+               == 0;
+    }
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dasm")).isEmpty())
+            GTEST_SKIP() << "dasm is not installed";
+        std::ofstream(Dir.File("game.asm")) << Game;
+        std::ofstream(Dir.File("sprites.asm")) << Sprites;
+        ASSERT_TRUE(Build());
+        Bin = Dir.File("game.bin");
+        Start({"rastelo", Bin});
+        SetClientHeight(310);
+        ASSERT_TRUE(Form->Sources().Map());
+    }
+    // Paints cell `cell` (0 is bit 7) of the byte on row `row` of the first column.
+    void Paint(int row, int cell = 0)
+    {
+        QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, cell, row));
+    }
+    std::string Note() const { return Form->Status->FullText().toStdString(); }
+};
+
+TEST_F(SourceInWindow, TheStatusBarNamesTheLineAndWriteIntoSourceLeavesTheBinaryAsItIs)
+{
+    QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("sprites.asm:2"); }, 5000)) << Note();
+    Paint(2);
+    Paint(3);
+    ASSERT_EQ(Bytes()[2], 0x98);
+    ASSERT_EQ(Bytes()[3], 0xBC);
+    const std::vector<uint8_t> painted = Bytes();
+    Form->Writesource1->trigger();
+    EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+    EXPECT_NE(Note().find("2 lines in sprites.asm rewritten"), std::string::npos) << Note();
+    EXPECT_EQ(readText(Dir.File("sprites.asm")), "; the ship\nShip .byte %10011000\n     .byte $bc\n");
+    // The assembler now makes what the window shows.
+    ASSERT_TRUE(Build("check.bin"));
+    EXPECT_EQ(ReadBytes(Dir.File("check.bin")), painted);
+    // The binary's edits are unsaved still, and writing the source was no
+    // step of their history: one undo takes back the last stroke.
+    EXPECT_TRUE(Form->Doc.Modified);
+    Form->Undo1->trigger();
+    EXPECT_EQ(Bytes()[3], 0x3C);
+    EXPECT_EQ(Bytes()[2], 0x98);
+}
+
+TEST_F(SourceInWindow, ARefusalNamesTheLineAndWritesNothing)
+{
+    Paint(0, 6); // lda's opcode
+    Paint(2);
+    ASSERT_EQ(Bytes()[0], 0xAB);
+    Form->Writesource1->trigger();
+    ASSERT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_NE(Dialogs.Errors.front().find("game.asm:3: lda is not a list of bytes"), std::string::npos)
+        << Dialogs.Errors.front();
+    EXPECT_EQ(readText(Dir.File("sprites.asm")), Sprites);
+}
+
+TEST_F(SourceInWindow, SaveWritesTheSourceTooIsRememberedForTheFile)
+{
+    EXPECT_FALSE(Form->Savewritessource1->Checked());
+    Form->Savewritessource1->trigger();
+    EXPECT_TRUE(Form->Savewritessource1->Checked());
+    Paint(3);
+    Form->Save1->trigger();
+    EXPECT_TRUE(Dialogs.Errors.empty()) << Dialogs.Errors.front();
+    EXPECT_EQ(ReadBytes(Bin)[3], 0xBC);
+    EXPECT_EQ(readText(Dir.File("sprites.asm")), "; the ship\nShip .byte %00011000\n     .byte $bc\n");
+    Form.reset();
+    Start({"rastelo", Bin});
+    EXPECT_TRUE(Form->Savewritessource1->Checked());
+}
+
+TEST_F(SourceInWindow, TheLineOpensInTheChosenEditorWithAnArgumentList)
+{
+    const std::string editor = Dir.File("my editor.sh");
+    std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    // The editor named in the environment is what the box offers first.
+    const char* visual = std::getenv("VISUAL");
+    const std::optional<std::string> before = visual ? std::optional<std::string>(visual) : std::nullopt;
+    ::setenv("VISUAL", "vi", 1);
+    QString offered;
+    Dialogs.OnExec = [&](QDialog& box) {
+        auto* command = box.findChild<QLineEdit*>("EditorCommand");
+        offered = command->text();
+        command->setText(QStringLiteral("'%1' --line=%l %f").arg(QString::fromStdString(editor)));
+        box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    QTest::mouseMove(Form->Client, CellCentre(0, 3, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("sprites.asm:3"); }, 5000)) << Note();
+    Form->Opensource1->trigger();
+    if (before)
+        ::setenv("VISUAL", before->c_str(), 1);
+    else
+        ::unsetenv("VISUAL");
+    EXPECT_EQ(offered, QStringLiteral("vi +%l %f"));
+    const std::string args = editor + ".args";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(args) && readText(args).ends_with(".asm\n"); },
+                                5000));
+    EXPECT_EQ(readText(args), "--line=3\n" + Dir.File("sprites.asm") + "\n");
+    // Chosen once: the next line opens without asking.
+    std::filesystem::remove(args);
+    QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("sprites.asm:2"); }, 5000)) << Note();
+    Form->Opensource1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(args) && readText(args).ends_with(".asm\n"); },
+                                5000));
+    EXPECT_EQ(readText(args), "--line=2\n" + Dir.File("sprites.asm") + "\n");
+    EXPECT_EQ(Dialogs.ExecCount, 1);
+}
+
+TEST_F(SourceInWindow, TheMapIsReadAgainWhenTheBuildWritesItAnew)
+{
+    std::ofstream(Dir.File("sprites.asm")) << "; the ship\n; drawn upside down\n" << std::string(Sprites).substr(11);
+    ASSERT_TRUE(Build());
+    QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+            return Form->Status->FullText().contains("sprites.asm:3");
+        },
+        5000))
+        << Note();
+}
+
+} // namespace
+} // namespace rastelo::test
