@@ -4,18 +4,24 @@
 // written into the source, built again with the same command, and the new
 // binary compared with the bytes changed, every other line byte for byte.
 #include "SourceMap.h"
+#include "FileError.h"
 #include "SourceWrite.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/mount.h>
 
 namespace rastelo {
 namespace {
@@ -330,7 +336,10 @@ TEST(SourceMap, DasmBankSwitchedBuildWritesIntoTheRightBank)
     writeText(dir.File("game.asm"), game);
     const std::string bank0 = banks.substr(0, banks.find("    seg bank1")), bank1 = banks.substr(bank0.size());
     writeText(dir.File("bank0.asm"), bank0);
-    writeText(dir.File("bank1.asm"), bank1);
+    // The source is saved as the binary is: through a link, the link kept.
+    std::filesystem::create_directory(dir.File("art"));
+    writeText(dir.File("art/bank1-real.asm"), bank1);
+    std::filesystem::create_symlink("art/bank1-real.asm", dir.File("bank1.asm"));
     ASSERT_TRUE(build(dir, "dasm game.asm -f3 -lgame.lst -ogame.bin"));
     const std::vector<uint8_t> binary = ReadBytes(dir.File("game.bin"));
     ASSERT_EQ(binary.size(), 8192u);
@@ -348,8 +357,51 @@ TEST(SourceMap, DasmBankSwitchedBuildWritesIntoTheRightBank)
     ASSERT_TRUE(WriteSourcePlan(*map, written, shown).empty());
     expectLines(bank1, readText(dir.File("bank1.asm")), {{4, "Gfx1 .byte %10000001, $FE\n"}}, "bank1.asm");
     EXPECT_EQ(readText(dir.File("bank0.asm")), bank0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("bank1.asm")));
+    EXPECT_EQ(readText(dir.File("art/bank1-real.asm")), readText(dir.File("bank1.asm")));
     ASSERT_TRUE(build(dir, "dasm game.asm -f3 -lgame.lst -ogame.bin"));
     EXPECT_EQ(ReadBytes(dir.File("game.bin")), shown);
+}
+
+TEST(SourceMap, AFailedWriteOfOneFilePutsTheOthersBack)
+{
+    if (!installed("dasm"))
+        GTEST_SKIP() << "dasm is not installed";
+    TempDir dir;
+    // b.asm sits on a read-only mount: its write fails after a.asm's.
+    std::filesystem::create_directory(dir.File("rosrc"));
+    std::filesystem::create_directory(dir.File("ro"));
+    const std::string a = "A   .byte $11\n", b = "B   .byte $22\n";
+    writeText(dir.File("a.asm"), a);
+    writeText(dir.File("rosrc/b.asm"), b);
+    writeText(dir.File("game.asm"), "    processor 6502\n    org $F000\n    include a.asm\n    include ro/b.asm\n");
+    if (::mount(dir.File("rosrc").c_str(), dir.File("ro").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here (needs root): " << std::strerror(errno);
+    struct Unmount {
+        std::string Path;
+        ~Unmount() { ::umount(Path.c_str()); }
+    } unmount{dir.File("ro")};
+    if (::mount(nullptr, dir.File("ro").c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "cannot make the mount read-only: " << std::strerror(errno);
+    ASSERT_TRUE(build(dir, "dasm game.asm -f3 -lgame.lst -ogame.bin"));
+    const std::vector<uint8_t> binary = ReadBytes(dir.File("game.bin"));
+    std::optional<SourceMap> map = LoadSourceMap(dir.File("game.lst"), binary, dir.File("game.bin"));
+    ASSERT_TRUE(map);
+    std::vector<uint8_t> shown = binary;
+    shown[0] = 0x33;
+    shown[1] = 0x44;
+    const SourcePlan written = PlanSourceWrite(*map, shown, ReadSourceFile);
+    ASSERT_TRUE(written.Refused.empty()) << refusalTexts(written);
+    ASSERT_EQ(written.Files.size(), 2u);
+    std::string error;
+    try {
+        WriteSourcePlan(*map, written, shown);
+    } catch (const FileError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error.substr(0, 7), "b.asm: ") << error;
+    EXPECT_EQ(readText(dir.File("a.asm")), a);
+    EXPECT_EQ(readText(dir.File("ro/b.asm")), b);
 }
 
 TEST(SourceMap, Ca65DebugFileWriteIntoSourceIsWhatTheNextBuildMakes)

@@ -67,11 +67,18 @@ protected:
         QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, cell, row));
     }
     std::string Note() const { return Form->Status->FullText().toStdString(); }
+    // Moves the pointer over the byte on row `row`, from another cell first:
+    // a move to where the pointer already is sends no event.
+    void PointAt(int row)
+    {
+        QTest::mouseMove(Form->Client, CellCentre(0, 5, row + 1));
+        QTest::mouseMove(Form->Client, CellCentre(0, 3, row));
+    }
 };
 
 TEST_F(SourceInWindow, TheStatusBarNamesTheLineAndWriteIntoSourceLeavesTheBinaryAsItIs)
 {
-    QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+    PointAt(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("sprites.asm:2"); }, 5000)) << Note();
     Paint(2);
     Paint(3);
@@ -136,7 +143,7 @@ TEST_F(SourceInWindow, TheLineOpensInTheChosenEditorWithAnArgumentList)
         command->setText(QStringLiteral("'%1' --line=%l %f").arg(QString::fromStdString(editor)));
         box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
-    QTest::mouseMove(Form->Client, CellCentre(0, 3, 3));
+    PointAt(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("sprites.asm:3"); }, 5000)) << Note();
     Form->Opensource1->trigger();
     if (before)
@@ -150,7 +157,7 @@ TEST_F(SourceInWindow, TheLineOpensInTheChosenEditorWithAnArgumentList)
     EXPECT_EQ(readText(args), "--line=3\n" + Dir.File("sprites.asm") + "\n");
     // Chosen once: the next line opens without asking.
     std::filesystem::remove(args);
-    QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+    PointAt(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Status->FullText().contains("sprites.asm:2"); }, 5000)) << Note();
     Form->Opensource1->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(args) && readText(args).ends_with(".asm\n"); },
@@ -163,10 +170,9 @@ TEST_F(SourceInWindow, TheMapIsReadAgainWhenTheBuildWritesItAnew)
 {
     std::ofstream(Dir.File("sprites.asm")) << "; the ship\n; drawn upside down\n" << std::string(Sprites).substr(11);
     ASSERT_TRUE(Build());
-    QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            QTest::mouseMove(Form->Client, CellCentre(0, 3, 2));
+            PointAt(2);
             return Form->Status->FullText().contains("sprites.asm:3");
         },
         5000))
