@@ -243,12 +243,17 @@ bool upperHex(std::string_view line, const ByteItem& item)
 
 std::string digitsOf(uint8_t value, int base, size_t atLeast, bool upper)
 {
+    static constexpr char UpperDigits[] = "0123456789ABCDEF", LowerDigits[] = "0123456789abcdef";
+    const char* digits = upper ? UpperDigits : LowerDigits;
+    const unsigned radix = static_cast<unsigned>(base);
     std::string out;
-    for (unsigned v = value; v != 0 || out.empty(); v /= static_cast<unsigned>(base))
-        out.push_back((upper ? "0123456789ABCDEF" : "0123456789abcdef")[v % static_cast<unsigned>(base)]);
-    while (out.size() < atLeast)
-        out.push_back('0');
-    std::reverse(out.begin(), out.end());
+    unsigned rest = value;
+    do {
+        out.insert(out.begin(), digits[rest % radix]);
+        rest /= radix;
+    } while (rest != 0);
+    if (out.size() < atLeast)
+        out.insert(0, atLeast - out.size(), '0');
     return out;
 }
 

@@ -276,10 +276,16 @@ std::optional<SourceMap> ReadDasmListing(std::string_view listing, std::span<con
     if (found.empty())
         return std::nullopt;
     map.Lines.reserve(found.size());
+    // A listing of another build is no map of this binary: its listed bytes
+    // mostly differ. Bytes painted and saved since the build differ too, but
+    // are never most of what a cartridge's listing shows, code included.
+    size_t listed = 0, differ = 0;
     for (const Found& f : found) {
         const int64_t offset = int64_t{f.Address} - low;
         if (offset + f.Count > static_cast<int64_t>(binary.size()))
             return std::nullopt;
+        for (int i = 0; i < f.ListedCount; ++i, ++listed)
+            differ += binary[static_cast<size_t>(offset + i)] != f.Listed[i] ? 1 : 0;
         MappedLine line;
         line.File = f.File;
         line.Number = f.Number;
@@ -290,6 +296,8 @@ std::optional<SourceMap> ReadDasmListing(std::string_view listing, std::span<con
         line.Made = f.Made;
         map.Lines.push_back(line);
     }
+    if (differ * 2 > listed)
+        return std::nullopt;
     std::stable_sort(map.Lines.begin(), map.Lines.end(),
                      [](const MappedLine& a, const MappedLine& b) { return a.Offset < b.Offset; });
     markRepeats(map.Lines);

@@ -61,7 +61,8 @@ struct SourceMap {
 // more: the line's bytes then run to the next line's address), the source.
 // `------- FILE name LEVEL n PASS n` opens an included file, a bare
 // `------- FILE name` returns to the one that included it. Nothing where the
-// text is no dasm listing or its bytes would not fit the binary.
+// text is no dasm listing, its bytes would not fit the binary, or most of the
+// bytes it lists are not the binary's (a listing of another build).
 std::optional<SourceMap> ReadDasmListing(std::string_view listing, std::span<const uint8_t> binary);
 
 // The map in ld65's debug file (--dbgfile, from ca65 -g): each `line`

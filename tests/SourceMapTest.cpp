@@ -188,6 +188,8 @@ TEST(SourceMap, DasmListingNamesTheLineOfEveryByte)
     // before them is no line's.
     EXPECT_EQ(built.Map->Place(*built.Map->At(4095)), "game.asm:29");
     EXPECT_EQ(built.Map->At(4000), nullptr);
+    // A listing of another build beside the binary is no map of it.
+    EXPECT_FALSE(ReadDasmListing(readText(dir.File("game.lst")), std::vector<uint8_t>(4096, 0xEA)));
     const MappedLine* macro = built.Map->At(static_cast<int32_t>(built.Symbols.at("MacroAt") - 0xF000));
     ASSERT_TRUE(macro);
     EXPECT_EQ(macro->Made, MappedLine::Kind::Macro);
