@@ -125,7 +125,7 @@ void TForm1::createMenus()
     Gotolabel1 = item("Gotolabel1", "Goto label...", QKeySequence(Qt::CTRL | Qt::Key_L), "Ctrl+L");
     About1 = item("About1", "&About");
 
-    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1})
+    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1, Savewritessource1})
         check->MakeCheckItem();
     Ascend1->MakeRadioItem(directionGroup_);
     Desend1->MakeRadioItem(directionGroup_);

@@ -46,6 +46,11 @@ std::string refusalsText(const std::vector<SourceRefusal>& refused)
     return text;
 }
 
+QString noMapText()
+{
+    return QStringLiteral("No source map is loaded: a dasm listing or ld65 debug file beside the file loads by itself");
+}
+
 } // namespace
 
 std::optional<std::string> StoredEditorCommand()
@@ -94,7 +99,6 @@ SourceCommands::SourceCommands(FileSession& session, MenuItem& saveWrites)
         if (!filePath_.empty())
             window_.Guard([this] { readMap(true); });
     };
-    saveWrites_.MakeCheckItem();
 }
 
 std::string SourceCommands::mapPathFor(const std::string& path) const
@@ -185,8 +189,7 @@ void SourceCommands::WriteIntoSource()
     if (!session_.Loaded())
         return;
     if (!map_) {
-        window_.StatusBarLine().SetNote(QStringLiteral("No source map is loaded: a dasm listing or ld65 debug file "
-                                                       "beside the file loads by itself"));
+        window_.StatusBarLine().SetNote(noMapText());
         return;
     }
     const SourcePlan plan = PlanSourceWrite(*map_, session_.Doc.Bytes(), ReadSourceFile);
@@ -251,8 +254,12 @@ bool SourceCommands::ChooseEditor()
 
 void SourceCommands::OpenSourceLine()
 {
-    if (!session_.Loaded() || !map_)
-        return WriteIntoSource(); // says that no map is loaded
+    if (!session_.Loaded())
+        return;
+    if (!map_) {
+        window_.StatusBarLine().SetNote(noMapText());
+        return;
+    }
     const ViewSettings& view = session_.View;
     const int32_t size = session_.Doc.BufferSize;
     const int32_t offset = pointed_ && *pointed_ < size
