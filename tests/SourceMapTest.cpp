@@ -468,6 +468,12 @@ TEST(SourceMap, Ca65DebugFileWriteIntoSourceIsWhatTheNextBuildMakes)
     shown[2] = 0x18;
     const SourcePlan again = PlanSourceWrite(*map, shown, ReadSourceFile);
     EXPECT_TRUE(again.Refused.empty()) << refusalTexts(again);
+    // Where the file is no longer what the debug file says it was built
+    // from, its lines are refused.
+    writeText(dir.File("gfx.s"), readText(dir.File("gfx.s")) + "; a comment added\n");
+    const SourcePlan stale = PlanSourceWrite(*map, shown, ReadSourceFile);
+    ASSERT_EQ(stale.Refused.size(), 1u) << refusalTexts(stale);
+    EXPECT_EQ(stale.Refused.front().Text(), "gfx.s:1: the file changed since the build");
 }
 
 TEST(SourceMap, LiteralsAreRewrittenInTheirOwnNotation)
