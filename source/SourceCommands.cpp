@@ -29,7 +29,8 @@ namespace rastelo {
 
 namespace {
 
-// A map file larger than this is no map of a cartridge.
+// A map file larger than this is no map of a cartridge, nor is a binary
+// larger than this one an assembler's build to map (the map keeps a copy).
 constexpr int64_t MaxMapBytes = int64_t{64} << 20;
 // At most this many refusals are listed in the box; the rest are counted.
 constexpr size_t ListedRefusals = 12;
@@ -135,6 +136,8 @@ void SourceCommands::readMap(bool quiet)
     }
     const FileStamp stamp = StampOf(mapPath);
     mapWatch_.Follow(mapPath, stamp);
+    if (session_.Doc.BufferSize > MaxMapBytes)
+        return;
     if (stamp.Size > MaxMapBytes) {
         if (!quiet)
             window_.Boxes().ShowError(ExtractFileName(mapPath) + " is too large for a source map.");

@@ -3,6 +3,7 @@
 // its listing beside it: the status bar's source line, the File menu's
 // commands, Save writing the source too, and the line opened in an editor
 // (a stand-in script that writes down its arguments).
+#include "QtDialogs.h"
 #include "SourceCommands.h"
 #include "StatusLine.h"
 #include "WindowFixture.h"
@@ -10,8 +11,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +113,24 @@ TEST_F(SourceInWindow, ARefusalNamesTheLineAndWritesNothing)
     EXPECT_NE(Dialogs.Errors.front().find("game.asm:3: lda is not a list of bytes"), std::string::npos)
         << Dialogs.Errors.front();
     EXPECT_EQ(readText(Dir.File("sprites.asm")), Sprites);
+}
+
+TEST_F(SourceInWindow, ARefusalNamingSourceTextIsShownAsPlainText)
+{
+    // A refusal quotes the source: a string of markup is text, not markup.
+    QtDialogs dialogs(Form.get());
+    std::optional<Qt::TextFormat> format;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        }
+    });
+    dialogs.ShowError("sprites.asm:2: \"<b>AB</b>\" is a string");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown.toStdString(), "sprites.asm:2: \"<b>AB</b>\" is a string");
 }
 
 TEST_F(SourceInWindow, SaveWritesTheSourceTooIsRememberedForTheFile)
