@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -32,6 +34,8 @@ namespace {
 // A map file larger than this is no map of a cartridge, nor is a binary
 // larger than this one an assembler's build to map (the map keeps a copy).
 constexpr int64_t MaxMapBytes = int64_t{64} << 20;
+// A map file larger than this is read on a worker, the window going on.
+constexpr int64_t LargeMapBytes = int64_t{4} << 20;
 // At most this many refusals are listed in the box; the rest are counted.
 constexpr size_t ListedRefusals = 12;
 
@@ -119,6 +123,8 @@ void SourceCommands::fileLoaded(const std::string& path)
 
 void SourceCommands::fileClosed()
 {
+    ++reading_;
+    window_.StatusBarLine().SetProgress(this, QString());
     filePath_.clear();
     map_.reset();
     pointed_.reset();
@@ -129,6 +135,8 @@ void SourceCommands::fileClosed()
 void SourceCommands::readMap(bool quiet)
 {
     map_.reset();
+    const uint64_t reading = ++reading_;
+    window_.StatusBarLine().SetProgress(this, QString());
     const std::string mapPath = mapPathFor(filePath_);
     if (mapPath.empty()) {
         mapWatch_.Stop();
@@ -143,19 +151,54 @@ void SourceCommands::readMap(bool quiet)
             window_.Boxes().ShowError(ExtractFileName(mapPath) + " is too large for a source map.");
         return;
     }
+    // What the build made is the binary on disk, whatever is painted in the
+    // window meanwhile.
+    auto load = [mapPath, binaryPath = filePath_]() -> std::optional<SourceMap> {
+        const FileBytes built = ReadWholeFile(binaryPath);
+        return LoadSourceMap(mapPath, {built.Data.get(), static_cast<size_t>(built.Size)}, binaryPath);
+    };
+    auto take = [this, mapPath, quiet](std::optional<SourceMap> map) {
+        map_ = std::move(map);
+        if (!map_ && !quiet)
+            window_.Boxes().ShowError(ExtractFileName(mapPath) + " is no dasm listing or ld65 debug file of "
+                                      + ExtractFileName(filePath_) + ".");
+    };
+    if (stamp.Size > LargeMapBytes) {
+        // A read still going when another starts, or the file closes, is
+        // dropped.
+        window_.StatusBarLine().SetProgress(this, QStringLiteral("Reading the source map..."));
+        using Read = std::pair<std::optional<SourceMap>, std::string>; // the map, or why not
+        auto* done = new QFutureWatcher<Read>(this);
+        connect(done, &QFutureWatcher<Read>::finished, this, [this, done, reading, take, quiet] {
+            done->deleteLater();
+            if (reading != reading_)
+                return;
+            window_.StatusBarLine().SetProgress(this, QString());
+            Read read = done->result();
+            window_.Guard([&] {
+                if (!read.second.empty()) {
+                    if (!quiet)
+                        window_.Boxes().ShowError(read.second);
+                    return;
+                }
+                take(std::move(read.first));
+            });
+        });
+        done->setFuture(QtConcurrent::run([load]() -> Read {
+            try {
+                return {load(), {}};
+            } catch (const FileError& error) {
+                return {std::nullopt, error.what()};
+            }
+        }));
+        return;
+    }
     try {
-        // What the build made is the binary on disk, whatever is painted in
-        // the window meanwhile.
-        const FileBytes built = ReadWholeFile(filePath_);
-        map_ = LoadSourceMap(mapPath, {built.Data.get(), static_cast<size_t>(built.Size)}, filePath_);
+        take(load());
     } catch (const FileError& error) {
         if (!quiet)
             window_.Boxes().ShowError(error.what());
-        return;
     }
-    if (!map_ && !quiet)
-        window_.Boxes().ShowError(ExtractFileName(mapPath) + " is no dasm listing or ld65 debug file of "
-                                  + ExtractFileName(filePath_) + ".");
 }
 
 void SourceCommands::ChooseMap()

@@ -16,8 +16,8 @@ class MenuItem;
 class SessionWindow;
 
 // The source map beside the window: read with the file (GAME.lst, GAME.lis,
-// GAME.list or GAME.dbg beside GAME.bin, or the one chosen for it) and
-// followed on disk as the labels are; the status bar's `sprites.asm:42`;
+// GAME.list or GAME.dbg beside GAME.bin, or the one chosen for it; one over
+// 4 MiB on a worker) and followed on disk as the labels are; the status bar's `sprites.asm:42`;
 // Write into source, by hand or with each save; and the byte's line opened
 // in the user's editor.
 class SourceCommands : public QObject {
@@ -64,6 +64,7 @@ private:
     // The map file, followed like the file itself: the build writes it anew.
     FileWatch mapWatch_;
     std::optional<int32_t> pointed_; // the byte last under the pointer
+    uint64_t reading_ = 0;           // the map read last begun
 };
 
 // The editor command remembered between runs, and its default: $VISUAL or

@@ -187,6 +187,34 @@ TEST_F(SourceInWindow, TheLineOpensInTheChosenEditorWithAnArgumentList)
     EXPECT_EQ(Dialogs.ExecCount, 1);
 }
 
+TEST_F(SourceInWindow, ABigMapIsReadBesideTheWindow)
+{
+    // A listing of over 4 MiB, chosen by name: the command returns while it
+    // is still being read, and the map comes in afterwards.
+    std::ofstream sprites(Dir.File("sprites.asm"));
+    for (int i = 0; i < 120000; ++i)
+        sprites << "; a comment line " << i << "\n";
+    sprites << "Ship .byte %00011000\n     .byte $3c\n";
+    sprites.close();
+    ASSERT_TRUE(std::system(("cd '" + Dir.Path().string() + "' && dasm game.asm -f3 -lbig.list -ogame.bin >/dev/null 2>&1")
+                                .c_str())
+                == 0);
+    ASSERT_GT(std::filesystem::file_size(Dir.File("big.list")), 4u << 20);
+    Dialogs.OpenNames.push_back(Dir.File("big.list"));
+    Form->Loadsourcemap1->trigger();
+    EXPECT_EQ(Form->Sources().Map(), nullptr);
+    EXPECT_TRUE(Form->Status->FullText().contains("Reading the source map...")) << Note();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Sources().Map() != nullptr; }, 10000));
+    EXPECT_FALSE(Form->Status->FullText().contains("Reading the source map...")) << Note();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            PointAt(3);
+            return Form->Status->FullText().contains("sprites.asm:120002");
+        },
+        5000))
+        << Note();
+}
+
 TEST_F(SourceInWindow, TheMapIsReadAgainWhenTheBuildWritesItAnew)
 {
     std::ofstream(Dir.File("sprites.asm")) << "; the ship\n; drawn upside down\n" << std::string(Sprites).substr(11);
