@@ -3,7 +3,6 @@
 
 #include "AboutBox.h"
 #include "AddressLabels.h"
-#include "SourceCommands.h"
 #include "AppIcon.h"
 #include "ClientArea.h"
 #include "ColourCommands.h"
@@ -24,6 +23,7 @@
 #include "RecentFiles.h"
 #include "RowSelection.h"
 #include "SaveQuestions.h"
+#include "SourceCommands.h"
 #include "StatusLine.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"

@@ -234,7 +234,7 @@ private:
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;
     AddressLabels* labels_;
-    SourceCommands* sources_;
+    SourceCommands* sources_ = nullptr;
     ColourCommands* colours_ = nullptr;
     TextCache marginTexts_;
     WheelAccumulator wheel_;
