@@ -12,6 +12,7 @@
 #include "RecentFiles.h"
 #include "RowSelection.h"
 #include "Runner.h"
+#include "SourceCommands.h"
 #include "SourceFormSetting.h"
 #include "StatusLine.h"
 #include "WindowStatus.h"
@@ -54,6 +55,11 @@ void TForm1::createMenus()
     Run1 = item("Run1", "Run", QKeySequence(Qt::Key_F9), "F9");
     Runwith1 = item("Runwith1", "Run with...", QKeySequence(Qt::SHIFT | Qt::Key_F9), "Shift+F9");
     Loadlabels1 = item("Loadlabels1", "Load labels...");
+    Writesource1 = item("Writesource1", "Write into source");
+    Savewritessource1 = item("Savewritessource1", "Save writes the source too");
+    Loadsourcemap1 = item("Loadsourcemap1", "Load source map...");
+    Opensource1 = item("Opensource1", "Open source line");
+    Sourceeditor1 = item("Sourceeditor1", "Source editor...");
     Exit1 = item("Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), "Alt+F4");
 
     Edit1 = item("Edit1", "&Edit");
@@ -123,7 +129,7 @@ void TForm1::createMenus()
     Gotolabel1 = item("Gotolabel1", "Goto label...", QKeySequence(Qt::CTRL | Qt::Key_L), "Ctrl+L");
     About1 = item("About1", "&About");
 
-    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1})
+    for (MenuItem* check : {Stretch1, Invert1, Mirror1, Playfield1, Bitmode, Selectrows1, Savewritessource1})
         check->MakeCheckItem();
     // Their checks show the view, set once its commands are there.
     Ascend1->MakeRadioItem(directionGroup_);
@@ -135,7 +141,8 @@ void TForm1::createMenus()
     }
 
     QMenu* file = submenu(Open1);
-    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Import1, Run1, Runwith1, Loadlabels1, Exit1});
+    file->addActions({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Import1, Run1, Runwith1, Loadlabels1,
+                      Writesource1, Savewritessource1, Loadsourcemap1, Opensource1, Sourceeditor1, Exit1});
     submenu(Recent1);
     Recent = new RecentFiles(Recent1, this);
     Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
@@ -181,7 +188,8 @@ void TForm1::createMenus()
     addAction(Nshortcut);
 
     AssignAccessKeys({Open1, Edit1, View1, Options1, About1});
-    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1, Loadlabels1, Import1});
+    AssignAccessKeys({Open2, Recent1, Reload1, Save1, Saveas1, Export1, Run1, Runwith1, Exit1, Loadlabels1, Import1,
+                      Writesource1, Savewritessource1, Loadsourcemap1, Opensource1, Sourceeditor1});
     AssignAccessKeys({Undo1, Redo1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, SourceAsm1, SourceC1,
                       Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
                       Movedown1, Invertbits1, Clear1, Fill1, Selectlabel1, Pastepicture1});
@@ -258,6 +266,11 @@ void TForm1::createMenus()
     run(Loadlabels1, [this] { labels_->ChooseLabels(); });
     run(Addressmap1, [this] { labels_->ChooseMap(); });
     run(Gotolabel1, [this] { labels_->GoToLabel(); });
+    run(Writesource1, [this] { sources_->WriteIntoSource(); });
+    run(Savewritessource1, [this] { sources_->ToggleSaveWrites(); });
+    run(Loadsourcemap1, [this] { sources_->ChooseMap(); });
+    run(Opensource1, [this] { sources_->OpenSourceLine(); });
+    run(Sourceeditor1, [this] { sources_->ChooseEditor(); });
     run(Selectrows1, [this] { rows_->ToggleMode(); });
     run(Selectlabel1, [this] { rows_->SelectLabelRows(); });
     run(Copybytes1, [this] { rows_->CopyBytes(); });

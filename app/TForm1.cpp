@@ -20,6 +20,7 @@
 #include "RecentFiles.h"
 #include "RowSelection.h"
 #include "SaveQuestions.h"
+#include "SourceCommands.h"
 #include "StatusLine.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(Dialogs* dialogs)
     });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
+    sources_ = new SourceCommands(Session, *Savewritessource1);
     colours_ = new ColourCommands(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };

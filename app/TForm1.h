@@ -29,6 +29,7 @@ namespace rastelo {
 class FindCommands;
 class RowSelection;
 class AddressLabels;
+class SourceCommands;
 class ColourCommands;
 class StatusLine;
 class WindowStatus;
@@ -81,6 +82,7 @@ public:
     MenuItem *Zoomin1, *Zoomout1, *Actualsize1;
     MenuItem *Palette1, *PaletteNtsc1, *PalettePal1, *PaletteSecam1, *Columnascolours1, *Coloursfrom1;
     MenuItem *Loadlabels1, *Addressmap1, *Gotolabel1;
+    MenuItem *Writesource1, *Savewritessource1, *Loadsourcemap1, *Opensource1, *Sourceeditor1;
     MenuItem *Selectrows1, *Selectlabel1, *Copybytes1, *Pastebytes1, *Fliprows1, *Mirrorbits1, *Shiftleft1, *Shiftright1, *Moveup1,
         *Movedown1, *Invertbits1, *Clear1, *Fill1;
     // The commands that act on selected rows.
@@ -102,6 +104,7 @@ public:
     FindCommands& Find() { return *find_; }
     RowSelection& Rows() { return *rows_; }
     AddressLabels& Addresses() { return *labels_; }
+    SourceCommands& Sources() { return *sources_; }
     WindowStatus& StatusBarParts() { return *status_; }
     ColourCommands& InColour() { return *colours_; }
     class Dialogs& Boxes() override { return dialogs_; }
@@ -186,6 +189,7 @@ private:
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;
     AddressLabels* labels_;
+    SourceCommands* sources_ = nullptr;
     ColourCommands* colours_ = nullptr;
     std::unique_ptr<ViewCommands> viewCommands_;
     RadioGroup directionGroup_{this}; // Ascend, Descend

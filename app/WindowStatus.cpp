@@ -7,6 +7,7 @@
 #include "Geometry.h"
 #include "Overview.h"
 #include "QtDialogs.h"
+#include "SourceCommands.h"
 #include "StatusLine.h"
 #include "StatusTexts.h"
 #include "TForm1.h"
@@ -78,6 +79,10 @@ void WindowStatus::showPointer()
     if (pointer_)
         text = PointerText(form_.Doc, form_.View, form_.Flags(), form_.ClientHeight(), pointer_->x(), pointer_->y(),
                            form_.Addresses().Marks(), &form_.InColour().Current());
+    // With a source map, the line that made the byte: "sprites.asm:42".
+    if (text)
+        if (const auto place = form_.Sources().PlaceAt(pointer_->x(), pointer_->y(), form_.ClientHeight()))
+            *text += " " + *place;
     Line->SetPointer(text ? QString::fromStdString(*text) : QString());
 }
 

@@ -43,6 +43,8 @@ int main(int argc, char** argv)
         {"BM_PointerMovesWithLabels", "BM_PointerMovesStatusBarOn"},
         {"BM_ReadSymbolFile", "BM_GetlineSymbolFile"},
         {"BM_ReadF4Listing", "BM_GetlineF4Listing"},
+        {"BM_ReadSourceMap", "BM_GetlineCartridgeListing"},
+        {"BM_WriteIntoSource4096Bytes", "BM_WriteSourceFilesWhole"},
         {"BM_Overview256MiB", "BM_PlainRead256MiB"},
         {"BM_OverviewAfterOneEdit", "BM_RepaintSixStretchedColumns"},
         {"BM_PasteOneMiBOfSourceText", "BM_FromCharsPasteText"},

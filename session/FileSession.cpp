@@ -114,6 +114,7 @@ void FileSession::SaveWritten(const std::string& path, const FileStamp& written)
     Outside.Settled();
     History.MarkSaved();
     Watch.Follow(path, written);
+    emit Saved(path);
 }
 
 void FileSession::SaveNotWritten(const std::string& path)

@@ -135,6 +135,8 @@ signals:
     void FileAwaited(const std::string& path);
     // Save writes to another name from now on.
     void Renamed(const std::string& path);
+    // The bytes were saved to `path`.
+    void Saved(const std::string& path);
 
 private:
     void settleHeld(bool finish);

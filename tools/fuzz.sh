@@ -10,7 +10,7 @@ view_runs=${1:-30000}
 tools/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRASTELO_FUZZ=ON -DRASTELO_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_goto fuzz_view fuzz_find fuzz_bytetext fuzz_labels fuzz_formats
+cmake --build build-fuzz --target fuzz_goto fuzz_view fuzz_find fuzz_bytetext fuzz_labels fuzz_formats fuzz_source
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -27,3 +27,4 @@ run find 300000
 run bytetext 100000
 run labels 300000
 run formats 300000
+run source 300000

@@ -68,6 +68,8 @@ QStringList QtNameFilters(const std::string& filter)
 void QtDialogs::ShowError(const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Rastelo"), q(text), QMessageBox::Ok, owner_);
+    // Error texts quote names and text read from files: never markup.
+    box.setTextFormat(Qt::PlainText);
     spare_.Lend([&] { box.exec(); });
 }
 
