@@ -1,110 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Listing.h"
 
-#include "Numbers.h"
+#include "DasmLine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <optional>
 
 namespace rastelo {
-
-namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view firstWord(std::string_view text)
-{
-    size_t end = 0;
-    while (end < text.size() && !isSpace(text[end]))
-        ++end;
-    return text.substr(0, end);
-}
-
-std::string_view skipSpaces(std::string_view text)
-{
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    return text;
-}
-
-bool sameWord(std::string_view word, std::string_view lower)
-{
-    return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-}
-
-// One line of the listing, in columns (tab stops of 8):
-//   "     18  0010\t\t       18 3c 7e    A3\t      .byte.b\t$18,$3c,$7e"
-// the line number; the address (U before it in an uninitialised segment,
-// ???? after it where unknown); the bytes, from 18 columns past the
-// address's end, three columns a byte for at most four, a * for more; and
-// from 30 columns past the address's end, the source: its label where that
-// column holds one, else spaces or a tab before the rest. dasm shortens the
-// columns' spaces into tabs where it can, so no one separator marks a field.
-struct ListedLine {
-    uint32_t Number;
-    uint32_t Address;
-    bool Uninitialised;
-    bool Bytes;             // the line puts bytes into the output
-    std::string_view Label; // empty where the line has none
-    std::string_view Word;  // the first word after the label
-};
-
-constexpr size_t SourceColumn = 30; // past the address's end
-
-std::optional<ListedLine> readLine(std::string_view line)
-{
-    size_t at = 0;
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    const size_t numberAt = at;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
-        ++at;
-    const auto number = ReadDigits(line.substr(numberAt, at - numberAt), 10);
-    if (!number || at >= line.size() || line[at] != ' ')
-        return std::nullopt;
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    ListedLine listed{static_cast<uint32_t>(*number), 0, false, false, {}, {}};
-    if (at < line.size() && line[at] == 'U') {
-        listed.Uninitialised = true;
-        ++at;
-    }
-    const size_t addressAt = at;
-    while (at < line.size() && std::isxdigit(static_cast<unsigned char>(line[at])))
-        ++at;
-    const auto address = ReadDigits(line.substr(addressAt, at - addressAt), 16);
-    if (!address || at - addressAt < 4)
-        return std::nullopt;
-    listed.Address = *address;
-    // Columns counted from the line's start: the line number and address
-    // hold no tabs.
-    const size_t source = at + SourceColumn;
-    size_t column = at;
-    bool crossed = false; // a tab ran past the source's first column
-    for (; at < line.size() && column < source; ++at) {
-        const char c = line[at];
-        if (c == '\t') {
-            column = (column / 8 + 1) * 8;
-            crossed = column > source;
-        } else {
-            if (c != ' ' && c != '?' && c != '\r')
-                listed.Bytes = true;
-            ++column;
-        }
-    }
-    std::string_view rest = line.substr(at);
-    if (!crossed && !rest.empty() && !isSpace(rest.front()) && rest.front() != ';') {
-        listed.Label = firstWord(rest);
-        rest.remove_prefix(listed.Label.size());
-    }
-    listed.Word = firstWord(skipSpaces(rest));
-    return listed;
-}
-
-} // namespace
 
 std::vector<ListedPlace> ListedPlaces(std::string_view listing, int64_t fileSize)
 {
@@ -135,7 +38,7 @@ std::vector<ListedPlace> ListedPlaces(std::string_view listing, int64_t fileSize
             afterFileLine = true;
             continue;
         }
-        const auto line = readLine(text);
+        const auto line = ReadDasmLine(text);
         if (!line)
             continue;
         if (line->Number == 0 && !afterFileLine) {
@@ -149,13 +52,13 @@ std::vector<ListedPlace> ListedPlaces(std::string_view listing, int64_t fileSize
         afterFileLine = false;
         const std::string_view word = line->Word;
         // A macro's definition places nothing; its expansions do.
-        if (sameWord(word, "mac") || sameWord(word, "macro"))
+        if (SameDasmWord(word, "mac") || SameDasmWord(word, "macro"))
             defining = true;
-        else if (sameWord(word, "endm"))
+        else if (SameDasmWord(word, "endm"))
             defining = false;
-        if (defining || sameWord(word, "endm"))
+        if (defining || SameDasmWord(word, "endm"))
             continue;
-        if (sameWord(word, "subroutine")) {
+        if (SameDasmWord(word, "subroutine")) {
             if (macroScope >= 0) {
                 macroScope = ++lastScope;
             } else {
@@ -163,16 +66,16 @@ std::vector<ListedPlace> ListedPlaces(std::string_view listing, int64_t fileSize
                 scopeName = line->Label;
             }
         }
-        if (sameWord(word, "seg.u")) {
+        if (SameDasmWord(word, "seg.u")) {
             uninitialised = true;
             continue;
         }
-        if (sameWord(word, "seg") || (word.size() > 4 && sameWord(word.substr(0, 4), "seg.")))
+        if (SameDasmWord(word, "seg") || (word.size() > 4 && SameDasmWord(word.substr(0, 4), "seg.")))
             uninitialised = false;
-        const bool equate = word == "=" || sameWord(word, "equ") || sameWord(word, "set") || sameWord(word, "eqm");
+        const bool equate = word == "=" || SameDasmWord(word, "equ") || SameDasmWord(word, "set") || SameDasmWord(word, "eqm");
         if (equate || uninitialised || line->Uninitialised)
             continue;
-        if (line->Bytes) {
+        if (line->Filled) {
             low = std::min(low, line->Address);
             high = std::max(high, line->Address);
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SourceMap.h"
 
+#include "DasmLine.h"
 #include "FileError.h"
 
 #include <algorithm>
@@ -13,22 +14,6 @@ namespace rastelo {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    return (c | 0x20) - 'a' + 10;
-}
-
-bool sameWord(std::string_view word, std::string_view lower)
-{
-    return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-}
-
 std::optional<uint64_t> number(std::string_view text, int base)
 {
     if (base == 16 && (text.starts_with("0x") || text.starts_with("0X")))
@@ -40,99 +25,12 @@ std::optional<uint64_t> number(std::string_view text, int base)
     return value;
 }
 
-// One line of dasm's listing, in columns (tab stops of 8): the line number;
-// the address (U before it in an uninitialised segment, ???? after it where
-// unknown); from the address's end, up to four bytes with a * for more, or
-// a - on a line of a false IF; from 30 columns past the address's end the
-// source: its label where that column holds one, then the rest.
-struct ListedLine {
-    uint32_t Number = 0;
-    uint32_t Address = 0;
-    bool Uninitialised = false;
-    std::array<uint8_t, 4> Bytes{};
-    uint8_t ByteCount = 0;
-    bool More = false;
-    std::string_view Word; // the first word after the label
-};
-
-constexpr size_t SourceColumn = 30; // past the address's end
-
-std::optional<ListedLine> readListedLine(std::string_view line)
-{
-    size_t at = 0;
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    const size_t numberAt = at;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9')
-        ++at;
-    const auto lineNumber = number(line.substr(numberAt, at - numberAt), 10);
-    if (!lineNumber || at >= line.size() || line[at] != ' ')
-        return std::nullopt;
-    while (at < line.size() && line[at] == ' ')
-        ++at;
-    ListedLine listed;
-    listed.Number = static_cast<uint32_t>(*lineNumber);
-    if (at < line.size() && line[at] == 'U') {
-        listed.Uninitialised = true;
-        ++at;
-    }
-    const size_t addressAt = at;
-    while (at < line.size() && isHex(line[at]))
-        ++at;
-    const auto address = number(line.substr(addressAt, at - addressAt), 16);
-    if (!address || at - addressAt < 4 || *address > UINT32_MAX)
-        return std::nullopt;
-    listed.Address = static_cast<uint32_t>(*address);
-    // The line number and address hold no tabs: columns count from here.
-    const size_t source = at + SourceColumn;
-    size_t column = at;
-    bool crossed = false; // a tab ran past the source's first column
-    bool falseIf = false;
-    for (; at < line.size() && column < source; ++at) {
-        const char c = line[at];
-        if (c == '\t') {
-            column = (column / 8 + 1) * 8;
-            crossed = column > source;
-            continue;
-        }
-        ++column;
-        if (c == '*') {
-            listed.More = true;
-        } else if (c == '-') {
-            falseIf = true;
-        } else if (isHex(c) && at + 1 < line.size() && isHex(line[at + 1]) && listed.ByteCount < 4
-                   && (at == 0 || isBlank(line[at - 1]))) {
-            listed.Bytes[listed.ByteCount++] = static_cast<uint8_t>(hexValue(c) * 16 + hexValue(line[at + 1]));
-            ++at;
-            ++column;
-        }
-    }
-    if (falseIf || listed.Uninitialised) {
-        listed.ByteCount = 0;
-        listed.More = false;
-    }
-    std::string_view rest = line.substr(at);
-    if (!crossed && !rest.empty() && !isBlank(rest.front()) && rest.front() != ';') {
-        size_t label = 0;
-        while (label < rest.size() && !isBlank(rest[label]))
-            ++label;
-        rest.remove_prefix(label);
-    }
-    while (!rest.empty() && isBlank(rest.front()))
-        rest.remove_prefix(1);
-    size_t word = 0;
-    while (word < rest.size() && !isBlank(rest[word]))
-        ++word;
-    listed.Word = rest.substr(0, word);
-    return listed;
-}
-
 // A line whose bytes may run on past the four listed stops at the next
 // line's address, unless that line moves the origin.
 bool movesOrigin(std::string_view word)
 {
-    return sameWord(word, "org") || sameWord(word, "rorg") || sameWord(word, "rend") || sameWord(word, "seg")
-           || sameWord(word, "seg.u") || sameWord(word, "align");
+    return SameDasmWord(word, "org") || SameDasmWord(word, "rorg") || SameDasmWord(word, "rend") || SameDasmWord(word, "seg")
+           || SameDasmWord(word, "seg.u") || SameDasmWord(word, "align");
 }
 
 struct Found {
@@ -226,7 +124,7 @@ std::optional<SourceMap> ReadDasmListing(std::string_view listing, std::span<con
             afterFileLine = true;
             continue;
         }
-        const auto line = readListedLine(text);
+        const auto line = ReadDasmLine(text);
         if (!line || files.empty())
             continue;
         if (runsOn != None) {
@@ -251,22 +149,22 @@ std::optional<SourceMap> ReadDasmListing(std::string_view listing, std::span<con
         }
         afterFileLine = false;
         const std::string_view word = line->Word;
-        if (sameWord(word, "repeat"))
+        if (SameDasmWord(word, "repeat"))
             ++repeats;
-        else if (sameWord(word, "repend"))
+        else if (SameDasmWord(word, "repend"))
             repeats = std::max(0, repeats - 1);
-        if (sameWord(word, "seg.u"))
+        if (SameDasmWord(word, "seg.u"))
             uninitialised = true;
-        else if (sameWord(word, "seg"))
+        else if (SameDasmWord(word, "seg"))
             uninitialised = false;
         // An equate lists its value as bytes it does not put anywhere; an
         // included binary lists none of the bytes it puts there.
-        const bool equate = word == "=" || sameWord(word, "equ") || sameWord(word, "set") || sameWord(word, "eqm");
-        const bool included = sameWord(word, "incbin");
+        const bool equate = word == "=" || SameDasmWord(word, "equ") || SameDasmWord(word, "set") || SameDasmWord(word, "eqm");
+        const bool included = SameDasmWord(word, "incbin");
         if ((line->ByteCount == 0 && !included) || equate || uninitialised || line->Number == 0)
             continue;
         const MappedLine::Kind made = inMacro ? MappedLine::Kind::Macro
-                                      : repeats > 0 && !sameWord(word, "repeat") ? MappedLine::Kind::Repeat
+                                      : repeats > 0 && !SameDasmWord(word, "repeat") ? MappedLine::Kind::Repeat
                                                                                 : MappedLine::Kind::Source;
         found.push_back({files.back(), inMacro ? callNumber : line->Number, line->Address, line->ByteCount, line->Bytes, line->ByteCount, made});
         if (line->More || included)
