@@ -6,14 +6,17 @@
 #include "AppIcon.h"
 #include "ClientArea.h"
 #include "ColourCommands.h"
+#include "ColoursOnGrid.h"
 #include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "FindCommands.h"
 #include "FontWarmUp.h"
+#include "FoundFrame.h"
 #include "Format.h"
 #include "Geometry.h"
 #include "GotoOffset.h"
 #include "Guard.h"
+#include "LabelsOnGrid.h"
 #include "MenuBarKeyboard.h"
 #include "NamedLists.h"
 #include "Overview.h"
@@ -23,10 +26,12 @@
 #include "RecentFiles.h"
 #include "RowSelection.h"
 #include "SaveQuestions.h"
+#include "SelectedRowsTint.h"
 #include "StatusLine.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
 #include "WindowStatus.h"
+#include "WrapAndBankLines.h"
 #include "Zoom.h"
 #include "WindowZoom.h"
 #include "ZoomSetting.h"
@@ -396,9 +401,14 @@ void TForm1::FormPaint()
 {
     QtCanvas canvas(Client->Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
     const auto selected = rows_->Selected();
-    PaintGrid(canvas, {Doc, View, Flags(), Colours(), find_->Shown(),
-                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt,
-                       labels_->Marks(), &colours_->Current()});
+    // Tints go over colours; the lines and marks over both.
+    const ColouredCells colours(&colours_->Current());
+    const SelectedRowsTint tint(selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt);
+    const FoundFrame found(find_->Shown());
+    const LabelMarks marks(labels_->Marks());
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&colours, &tint, &found, &marks, &lines};
+    PaintGrid(canvas, {Doc, View, Flags(), Colours(), layers});
     Client->Flush();
 }
 

@@ -3,6 +3,7 @@
 
 
 #include <algorithm>
+#include <cstring>
 
 namespace rastelo {
 
@@ -58,6 +59,38 @@ void QtCanvas::FrameRect(const Rect& r)
     FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
     FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
     FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
+}
+
+void QtCanvas::FillSpans(int32_t top, int32_t bottom, std::span<const Span> spans)
+{
+    if (spans.empty())
+        return;
+    brush_ = 0xFF000000u | spans.back().Fill;
+    const int first = std::max(device(top), 0);
+    const int last = std::min(device(bottom), height_);
+    if (first >= last)
+        return;
+    // The first line span by span, then the rest of the rows' lines copied
+    // from it, one copy a stretch of abutting spans: a screen of short fills
+    // costs a few wide copies a row instead of one fill a cell a line.
+    auto* line = reinterpret_cast<uint32_t*>(bits_ + first * stride_);
+    for (const Span& span : spans) {
+        const int left = std::max(device(span.Left), 0);
+        const int right = std::min(device(span.Right), width_);
+        if (left < right)
+            std::fill(line + left, line + right, 0xFF000000u | span.Fill);
+    }
+    for (size_t begin = 0; begin < spans.size();) {
+        size_t end = begin + 1;
+        while (end < spans.size() && spans[end].Left == spans[end - 1].Right)
+            ++end;
+        const int left = std::max(device(spans[begin].Left), 0);
+        const int right = std::min(device(spans[end - 1].Right), width_);
+        if (left < right)
+            for (int y = first + 1; y < last; ++y)
+                std::memcpy(bits_ + y * stride_ + left * 4, line + left, static_cast<size_t>(right - left) * 4);
+        begin = end;
+    }
 }
 
 void QtCanvas::TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text)
