@@ -46,7 +46,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
         masks[static_cast<size_t>(s)] = format.Masks(DataColumn(s, view.ByteWidth, flags.Mirror));
 
     // A row's cells and the gaps between them, left to right.
-    std::array<Span, static_cast<size_t>(MaxColumns * (2 * cells - 1))> spans{};
+    std::array<Span, static_cast<size_t>(MaxColumns * 2 * cells)> spans{};
     std::array<CellColours, MaxColumns> looks{};
 
     const int32_t rows = VisibleRows(canvas.ClientHeight(), view.RowHeight);
@@ -71,8 +71,10 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
                 const Rect cell = geometry.Cell(s, j, r);
                 spans[spanCount++] = {cell.Left, cell.Right,
                                       (byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? look.On : look.Off};
-                if (j + 1 < cells)
-                    spans[spanCount++] = {cell.Right, geometry.Cell(s, j + 1, r).Left, state.Colours.BtnFace};
+                // The gap to the next cell, the next column's included: the
+                // column frame drawn there is drawn again last.
+                if (j + 1 < cells || s + 1 < view.ByteWidth)
+                    spans[spanCount++] = {cell.Right, cell.Right + 1, state.Colours.BtnFace};
             }
         }
         const Rect rowCells = geometry.Cell(0, 0, r);

@@ -25,10 +25,11 @@ struct PaintState {
 // Paints every visible row (and the partial one below): the address of the
 // selected column's byte in the margin, eight cells a byte for each drawn
 // column with the background in the gaps between them, and the grid line
-// under each byte; the layers colour the cells and draw over them, mark the
-// lines and the margin. The gaps between columns are left as they are (the
-// column frame is drawn there). The column frame's red stands out from
-// every colour of the palettes as it is.
+// under each byte, then the column frame; the layers colour the cells and
+// draw over them, mark the lines and the margin. The gaps left of the first
+// column and right of the last, and the grid lines' crossings, are left as
+// they are. The column frame's red stands out from every colour of the
+// palettes as it is.
 void PaintGrid(Canvas& canvas, const PaintState& state);
 
 // Outlines the selected column in `colour`; the lead column gets no frame.
