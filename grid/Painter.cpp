@@ -48,6 +48,7 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
     // A row's cells and the gaps between them, left to right.
     std::array<Span, static_cast<size_t>(MaxColumns * 2 * cells)> spans{};
     std::array<CellColours, MaxColumns> looks{};
+    std::array<Span, MaxColumns> lineSpans{};
 
     const int32_t rows = VisibleRows(canvas.ClientHeight(), view.RowHeight);
     for (int32_t r = 0; r <= rows; ++r) {
@@ -94,13 +95,16 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             for (const GridLayer* layer : lines)
                 marked = layer->MarkLineUnder(scene, painted, line) || marked;
             const int32_t left = geometry.Cell(s, 0, r).Left, right = geometry.Cell(s, cells - 1, r).Right;
-            canvas.SetBrush(line);
-            canvas.FillRect({left, (r + 1) * view.RowHeight, right, (r + 1) * view.RowHeight + 1});
+            lineSpans[static_cast<size_t>(s)] = {left, right, line};
             if (look.Coloured() && marked) {
                 canvas.SetBrush(Companion(line));
                 canvas.FillRect({left, (r + 1) * view.RowHeight - 1, right, (r + 1) * view.RowHeight});
             }
         }
+        // The lines' crossings with the gaps between columns are left as
+        // they are: the column frame passes there.
+        canvas.FillSpans((r + 1) * view.RowHeight, (r + 1) * view.RowHeight + 1,
+                         {lineSpans.data(), static_cast<size_t>(view.ByteWidth)});
         // Every column moves on, drawn or not: a colour may come from one
         // that is not drawn.
         for (int32_t& offset : working) {

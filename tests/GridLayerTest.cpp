@@ -255,5 +255,32 @@ TEST(QtCanvasSpans, DrawWhatAFillASpanDraws)
     }
 }
 
+// A margin text copies its ink and fills the rest with the brush: the
+// result is the whole block the cache rendered, pixel for pixel.
+TEST(QtCanvasText, DrawsTheWholeRenderedBlock)
+{
+    for (const int zoom : {1, 4, 8}) {
+        SCOPED_TRACE(zoom);
+        QFont font = test::TestFont();
+        font.setPixelSize(11 * zoom);
+        const Rect margin{0, 12 * zoom + 1, 58 * zoom, 24 * zoom};
+        QImage image(70 * zoom, 40 * zoom, QImage::Format_RGB32);
+        image.fill(0xFF00FF00);
+        TextCache cache;
+        QtCanvas canvas(image, font, 0x000000, &cache);
+        canvas.SetBrush(TestColours.InfoBk);
+        for (const std::string_view text : {"0000F01A", "", "  7"}) {
+            canvas.TextRect(margin, 1, 12 * zoom, text);
+            const TextCache::Block& block = cache.Render(
+                {font, 0xFF000000u, 0xFF000000u | TestColours.InfoBk, QSize(margin.Width(), margin.Height()),
+                 QPoint(1, 12 * zoom - margin.Top), 1},
+                text);
+            EXPECT_EQ(image.copy(margin.Left, margin.Top, margin.Width(), margin.Height()), block.Pixels) << text;
+            EXPECT_EQ(block.Ink.isEmpty(), text.find_first_not_of(' ') == std::string_view::npos) << text;
+        }
+        EXPECT_EQ(image.pixel(margin.Right, margin.Top), 0xFF00FF00u) << "nothing right of the margin";
+    }
+}
+
 } // namespace
 } // namespace rastelo

@@ -98,16 +98,28 @@ void QtCanvas::TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
     const Rect at{device(rect.Left), device(rect.Top), device(rect.Right), device(rect.Bottom)};
-    const QImage& block = cache_.Render({font_, fontColour_, brush_, QSize(at.Width(), at.Height()),
-                                         QPoint(x - rect.Left, y - rect.Top), scale_},
-                                        text);
+    const TextCache::Block& block = cache_.Render({font_, fontColour_, brush_, QSize(at.Width(), at.Height()),
+                                                   QPoint(x - rect.Left, y - rect.Top), scale_},
+                                                  text);
     const int left = std::max(at.Left, 0);
-    const int right = std::min(at.Right, image_.width());
+    const int right = std::min(at.Right, width_);
     if (left >= right)
         return;
-    for (int line = std::max(at.Top, 0); line < std::min(at.Bottom, image_.height()); ++line) {
-        const auto* from = reinterpret_cast<const uint32_t*>(block.constScanLine(line - at.Top)) + (left - at.Left);
-        std::copy(from, from + (right - left), reinterpret_cast<uint32_t*>(bits_ + line * stride_) + left);
+    // Only the ink is copied; the rest of the block is the brush, filled.
+    const QRect& ink = block.Ink;
+    const int inkLeft = std::clamp(at.Left + ink.left(), left, right);
+    const int inkRight = std::clamp(at.Left + ink.left() + ink.width(), left, right);
+    for (int line = std::max(at.Top, 0); line < std::min(at.Bottom, height_); ++line) {
+        auto* to = reinterpret_cast<uint32_t*>(bits_ + line * stride_);
+        const int row = line - at.Top;
+        if (ink.isEmpty() || row < ink.top() || row > ink.bottom()) {
+            std::fill(to + left, to + right, brush_);
+            continue;
+        }
+        const auto* from = reinterpret_cast<const uint32_t*>(block.Pixels.constScanLine(row)) + (inkLeft - at.Left);
+        std::fill(to + left, to + inkLeft, brush_);
+        std::copy(from, from + (inkRight - inkLeft), to + inkLeft);
+        std::fill(to + inkRight, to + right, brush_);
     }
 }
 
