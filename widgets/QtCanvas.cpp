@@ -3,7 +3,6 @@
 
 
 #include <algorithm>
-#include <cstring>
 
 namespace rastelo {
 
@@ -18,6 +17,37 @@ void fillBlock(uchar* bits, qsizetype stride, int left, int right, int top, int 
 {
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<uint32_t*>(bits + y * stride);
+        for (int x = left; x < right; ++x)
+            line[x] = value;
+    }
+}
+
+// The first line's pixels from `left` up to `right` copied to the lines
+// below it: a row of cells is one line drawn and copied down.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void copyDown(uchar* bits, qsizetype stride, int left, int right, int first, int last)
+{
+    const auto* from = reinterpret_cast<const uint32_t*>(bits + first * stride);
+    for (int y = first + 1; y < last; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(bits + y * stride);
+        for (int x = left; x < right; ++x)
+            line[x] = from[x];
+    }
+}
+
+// The spans on one line at a device pixel ratio of 1: a row of cells is a
+// hundred short spans.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void drawSpans(uint32_t* line, std::span<const Span> spans, int width)
+{
+    for (const Span& span : spans) {
+        const int left = std::max(span.Left, 0);
+        const int right = std::min(span.Right, width);
+        const uint32_t value = 0xFF000000u | span.Fill;
         for (int x = left; x < right; ++x)
             line[x] = value;
     }
@@ -74,11 +104,15 @@ void QtCanvas::FillSpans(int32_t top, int32_t bottom, std::span<const Span> span
     // from it, one copy a stretch of abutting spans: a screen of short fills
     // costs a few wide copies a row instead of one fill a cell a line.
     auto* line = reinterpret_cast<uint32_t*>(bits_ + first * stride_);
-    for (const Span& span : spans) {
-        const int left = std::max(device(span.Left), 0);
-        const int right = std::min(device(span.Right), width_);
-        if (left < right)
-            std::fill(line + left, line + right, 0xFF000000u | span.Fill);
+    if (scale_ == 1) {
+        drawSpans(line, spans, width_);
+    } else {
+        for (const Span& span : spans) {
+            const int left = std::max(device(span.Left), 0);
+            const int right = std::min(device(span.Right), width_);
+            if (left < right)
+                std::fill(line + left, line + right, 0xFF000000u | span.Fill);
+        }
     }
     for (size_t begin = 0; begin < spans.size();) {
         size_t end = begin + 1;
@@ -87,8 +121,7 @@ void QtCanvas::FillSpans(int32_t top, int32_t bottom, std::span<const Span> span
         const int left = std::max(device(spans[begin].Left), 0);
         const int right = std::min(device(spans[end - 1].Right), width_);
         if (left < right)
-            for (int y = first + 1; y < last; ++y)
-                std::memcpy(bits_ + y * stride_ + left * 4, line + left, static_cast<size_t>(right - left) * 4);
+            copyDown(bits_, stride_, left, right, first, last);
         begin = end;
     }
 }
