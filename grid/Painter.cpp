@@ -55,7 +55,8 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
         canvas.SetBrush(state.Colours.InfoBk);
         const int32_t selectedByte = working[static_cast<size_t>(view.SelectedColumn)];
         const Rect margin = geometry.Margin(r);
-        canvas.TextRect(margin, 1, r * view.RowHeight, MarginText(view, doc.BufferSize, doc.AddressFormat, selectedByte));
+        canvas.TextRect(margin, 1, r * view.RowHeight,
+                        MarginText(view, doc.BufferSize, doc.AddressFormat, selectedByte));
         for (const GridLayer* layer : margins)
             layer->DrawOverMargin(canvas, scene, margin, selectedByte);
 
@@ -68,10 +69,10 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
             look = {setColour, clearColour};
             for (const GridLayer* layer : colouring)
                 layer->ColourCells(scene, painted, look);
+            const PixelFormat::Cells& mask = masks[static_cast<size_t>(s)];
             for (int32_t j = 0; j < cells; ++j) {
                 const Rect cell = geometry.Cell(s, j, r);
-                spans[spanCount++] = {cell.Left, cell.Right,
-                                      (byte & masks[static_cast<size_t>(s)][static_cast<size_t>(j)]) ? look.On : look.Off};
+                spans[spanCount++] = {cell.Left, cell.Right, (byte & mask[static_cast<size_t>(j)]) ? look.On : look.Off};
                 // The gap to the next cell, the next column's included: the
                 // column frame drawn there is drawn again last.
                 if (j + 1 < cells || s + 1 < view.ByteWidth)
