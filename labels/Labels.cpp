@@ -225,10 +225,9 @@ std::optional<std::pair<uint32_t, int32_t>> Labels::valueNearest(int32_t offset)
     } else {
         return std::nullopt;
     }
-    // Of several labels at one offset, the first read.
-    const uint32_t value = entries_[byValue_[at]].Value;
-    while (at > first && entries_[byValue_[at - 1]].Value == value)
-        --at;
+    // Of several labels at one offset, the first read: the first of its
+    // value, found by halving rather than by walking back over the others.
+    at = std::max(first, lowerBound(entries_[byValue_[at]].Value));
     return std::pair{byValue_[at], static_cast<int32_t>(offset - start)};
 }
 
