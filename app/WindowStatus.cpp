@@ -3,8 +3,10 @@
 
 #include "AddressLabels.h"
 #include "ColourCommands.h"
+#include "ColoursOnGrid.h"
 #include "FindCommands.h"
 #include "Geometry.h"
+#include "LabelsOnGrid.h"
 #include "Overview.h"
 #include "QtDialogs.h"
 #include "SourceCommands.h"
@@ -76,9 +78,13 @@ void WindowStatus::showPointer()
     if (!Line->isVisible())
         return;
     std::optional<std::string> text;
-    if (pointer_)
+    if (pointer_) {
+        const ColourNote colour(&form_.InColour().Current());
+        const LabelNote label(form_.Addresses().Marks());
+        const PointerNote* const notes[] = {&colour, &label};
         text = PointerText(form_.Doc, form_.View, form_.Flags(), form_.ClientHeight(), pointer_->x(), pointer_->y(),
-                           form_.Addresses().Marks(), &form_.InColour().Current());
+                           notes);
+    }
     // With a source map, the line that made the byte: "sprites.asm:42".
     if (text)
         if (const auto place = form_.Sources().PlaceAt(pointer_->x(), pointer_->y(), form_.ClientHeight()))

@@ -3,8 +3,13 @@
 // the window paints it, at a zoom.
 #pragma once
 
+#include "ColoursOnGrid.h"
+#include "FoundFrame.h"
+#include "LabelsOnGrid.h"
 #include "Painter.h"
 #include "QtCanvas.h"
+#include "SelectedRowsTint.h"
+#include "WrapAndBankLines.h"
 #include "Zoom.h"
 
 #include <QImage>
@@ -44,8 +49,15 @@ struct FullScreenGrid {
     void Repaint()
     {
         QtCanvas canvas(Image, Font, Colours.WindowText, &Texts);
-        PaintGrid(canvas, {Doc, View, ViewFlags{.Stretch = true}, Colours, std::nullopt, std::nullopt, nullptr,
-                           &InColour});
+        // Every layer the window paints with, the ones with nothing to show
+        // included.
+        const ColouredCells colours(&InColour);
+        const SelectedRowsTint tint(std::nullopt);
+        const FoundFrame found(std::nullopt);
+        const LabelMarks marks(nullptr);
+        const WrapAndBankLines lines;
+        const GridLayer* const layers[] = {&colours, &tint, &found, &marks, &lines};
+        PaintGrid(canvas, {Doc, View, ViewFlags{.Stretch = true}, Colours, layers});
     }
 };
 

@@ -64,19 +64,4 @@ bool ReadColumnColours(std::string_view text, ColumnColourings& columns, std::st
 bool ReadColourColumns(std::string_view text, ColumnColourings& columns, std::string& why);
 bool ReadBitColours(std::string_view text, ColumnColourings& columns, std::string& why);
 
-// Half one colour, half the other: selected rows over colours.
-constexpr Colour Blend(Colour a, Colour b)
-{
-    return (((a >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F));
-}
-
-// The colour drawn beside a marker line over coloured cells, so that the
-// marker shows on every colour: black beside a light marker, white beside
-// a dark one. Any colour is far from one of the two.
-constexpr Colour Companion(Colour marker)
-{
-    const uint32_t r = marker >> 16, g = (marker >> 8) & 0xFF, b = marker & 0xFF;
-    return 299 * r + 587 * g + 114 * b > 128000 ? 0x000000 : 0xFFFFFF;
-}
-
 } // namespace rastelo

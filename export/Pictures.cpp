@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pictures.h"
 
+#include "ColoursOnGrid.h"
 #include "FileError.h"
 #include "FileIo.h"
 #include "Geometry.h"
 #include "Painter.h"
 #include "QtCanvas.h"
+#include "WrapAndBankLines.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -27,7 +29,10 @@ QImage ShownPicture(const Document& doc, const ViewSettings& view, const ViewFla
         throw FileError(FileErrorText::OutOfMemory);
     picture.fill(0xFF000000u | colours.BtnFace);
     QtCanvas canvas(picture, font, colours.WindowText);
-    PaintGrid(canvas, {doc, view, flags, colours, std::nullopt, std::nullopt, nullptr, colouring});
+    const ColouredCells inColour(colouring);
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&inColour, &lines};
+    PaintGrid(canvas, {doc, view, flags, colours, layers});
     return picture;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ByteSpan.h"
 #include "FileSession.h"
 #include "FindBox.h"
 #include "HitCount.h"

@@ -12,6 +12,7 @@
 #include "Painter.h"
 #include "ScrollBarModel.h"
 #include "Scrolling.h"
+#include "WrapAndBankLines.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -126,7 +127,9 @@ struct Session {
                               : Rect{-1, -1, -1, -1};
         auto shownAtCell = [&] {
             PointCanvas canvas(cell.Left, cell.Top, ClientHeight);
-            PaintGrid(canvas, {Doc, View, Flags, Colours});
+            const WrapAndBankLines lines;
+            const GridLayer* const layers[] = {&lines};
+            PaintGrid(canvas, {Doc, View, Flags, Colours, layers});
             return canvas.Seen();
         };
         const Colour was = shownAtCell();
@@ -245,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Whatever the sequence, a paint reads only bytes inside the buffer.
     PointCanvas canvas(0, 0, s.ClientHeight);
-    PaintGrid(canvas, {s.Doc, s.View, s.Flags, s.Colours});
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&lines};
+    PaintGrid(canvas, {s.Doc, s.View, s.Flags, s.Colours, layers});
     return 0;
 }

@@ -3,16 +3,21 @@
 
 #include "AddressLabels.h"
 #include "ColourCommands.h"
+#include "ColoursOnGrid.h"
 #include "FileSession.h"
 #include "FindCommands.h"
+#include "FoundFrame.h"
 #include "Geometry.h"
+#include "LabelsOnGrid.h"
 #include "Painter.h"
 #include "QtCanvas.h"
 #include "RowSelection.h"
 #include "ScrollBar.h"
+#include "SelectedRowsTint.h"
 #include "Scrolling.h"
 #include "SessionWindow.h"
 #include "StatusLine.h"
+#include "WrapAndBankLines.h"
 #include "ZoomSetting.h"
 
 #include <QAccessible>
@@ -211,9 +216,14 @@ void GridWidget::FormPaint()
     const Document& Doc = session_.Doc;
     QtCanvas canvas(Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
     const auto selected = rows_->Selected();
-    PaintGrid(canvas, {Doc, session_.View, Flags(), Colours(), find_->Shown(),
-                       selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt,
-                       labels_->Marks(), &colours_->Current()});
+    // Tints go over colours; the lines and marks over both.
+    const ColouredCells colours(&colours_->Current());
+    const SelectedRowsTint tint(selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt);
+    const FoundFrame found(find_->Shown());
+    const LabelMarks marks(labels_->Marks());
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&colours, &tint, &found, &marks, &lines};
+    PaintGrid(canvas, {Doc, session_.View, Flags(), Colours(), layers});
     Flush();
 }
 

@@ -149,6 +149,7 @@ void Labels::Place(const std::optional<AddressMap>& map, int32_t fileSize)
     std::sort(placedPins_.begin(), placedPins_.end());
     std::stable_sort(byValue_.begin(), byValue_.end(),
                      [this](uint32_t a, uint32_t b) { return entries_[a].Value < entries_[b].Value; });
+    windowLabels_ = {lowerBound(origin_), lowerBound(origin_ + static_cast<uint64_t>(window_))};
 }
 
 size_t Labels::lowerBound(uint64_t value) const
@@ -160,7 +161,7 @@ size_t Labels::lowerBound(uint64_t value) const
 
 std::pair<size_t, size_t> Labels::inWindow() const
 {
-    return {lowerBound(origin_), lowerBound(origin_ + static_cast<uint64_t>(window_))};
+    return windowLabels_;
 }
 
 bool Labels::valueStartsAt(int32_t offset) const
@@ -224,10 +225,9 @@ std::optional<std::pair<uint32_t, int32_t>> Labels::valueNearest(int32_t offset)
     } else {
         return std::nullopt;
     }
-    // Of several labels at one offset, the first read.
-    const uint32_t value = entries_[byValue_[at]].Value;
-    while (at > first && entries_[byValue_[at - 1]].Value == value)
-        --at;
+    // Of several labels at one offset, the first read: the first of its
+    // value, found by halving rather than by walking back over the others.
+    at = std::max(first, lowerBound(entries_[byValue_[at]].Value));
     return std::pair{byValue_[at], static_cast<int32_t>(offset - start)};
 }
 

@@ -122,6 +122,8 @@ private:
     std::vector<std::pair<uint32_t, uint64_t>> locals_;
     uint64_t origin_ = 0;
     int64_t window_ = 1; // a bank, or the whole file
+    // inWindow's answer, worked out once a Place: every pointer move asks.
+    std::pair<size_t, size_t> windowLabels_{0, 0};
     int32_t fileSize_ = 0;
     int64_t notRead_ = 0;
 };

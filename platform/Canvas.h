@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace rastelo {
@@ -45,6 +46,13 @@ struct SystemColours {
     Colour BtnFace = 0xF0F0F0;    // window background, gaps, frame erasure
 };
 
+// A stretch of one colour along a row: from Left up to Right, exclusive.
+struct Span {
+    int32_t Left = 0;
+    int32_t Right = 0;
+    Colour Fill = 0;
+};
+
 // The drawing operations the grid needs, in client coordinates.
 class Canvas {
 public:
@@ -58,6 +66,16 @@ public:
     // Fills the rectangle with the brush, then draws the text in the font colour
     // with its top-left corner at (x, y), clipped to the rectangle.
     virtual void TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text) = 0;
+    // Fills each span from `top` down to `bottom` (exclusive) in its colour,
+    // leaving the brush at the last span's colour. The spans of a row of
+    // cells do not overlap; a canvas may draw the row's first line and copy it.
+    virtual void FillSpans(int32_t top, int32_t bottom, std::span<const Span> spans)
+    {
+        for (const Span& span : spans) {
+            SetBrush(span.Fill);
+            FillRect({span.Left, top, span.Right, bottom});
+        }
+    }
     virtual int32_t ClientHeight() const = 0;
 };
 

@@ -9,8 +9,8 @@
 namespace rastelo {
 
 std::optional<std::string> PointerText(const Document& doc, const ViewSettings& view, const ViewFlags& flags,
-                                       int32_t clientHeight, int32_t x, int32_t y, const Labels* labels,
-                                       const Colouring* colouring)
+                                       int32_t clientHeight, int32_t x, int32_t y,
+                                       std::span<const PointerNote* const> notes)
 {
     if (doc.BufferSize == 0)
         return std::nullopt;
@@ -29,24 +29,18 @@ std::optional<std::string> PointerText(const Document& doc, const ViewSettings& 
     std::string text = FormatAddress(doc.AddressFormat, offset);
     if (view.Map)
         text += " (" + MappedText(*view.Map, doc.BufferSize, offset) + ")";
-    const ColumnColours* inColour = colouring ? &colouring->Columns[static_cast<size_t>(c)] : nullptr;
-    if (inColour && inColour->AsColours) {
-        text += " " + ColourText(colouring->Standard, byte);
-    } else {
+    const PointedCell cell{doc, view, flags, c, hit->Row, offset, byte, mask};
+    std::optional<std::string> instead;
+    for (const PointerNote* note : notes)
+        if ((instead = note->InsteadOfBit(cell)))
+            break;
+    if (instead)
+        text += " " + *instead;
+    else
         text += " bit " + std::to_string(std::countr_zero(mask)) + " $" + hex[byte >> 4] + hex[byte & 15] + " %" + bits;
-        // A bit in colour: the colour the console gives it at this row.
-        const ColourSource none;
-        const ColourSource& source = !inColour ? none : (byte & mask) ? inColour->Set : inColour->Clear;
-        if (source.From == ColourSource::Kind::Fixed)
-            text += " in " + ColourText(colouring->Standard, source.Value);
-        else if (source.From == ColourSource::Kind::Column)
-            text += " in " + ColourText(colouring->Standard,
-                                        doc.Buffer[static_cast<size_t>(ByteOffsetAt(view, flags.Descend, doc.BufferSize,
-                                                                                    source.Column, hit->Row))]);
-    }
-    if (labels)
-        if (const std::string name = labels->NearestText(offset); !name.empty())
-            text += " " + name;
+    for (const PointerNote* note : notes)
+        if (const std::string more = note->After(cell); !more.empty())
+            text += " " + more;
     return text;
 }
 

@@ -5,6 +5,7 @@
 // cell the right colour at its centre; geometry stays logical.
 #include "WindowFixture.h"
 #include "WindowZoom.h"
+#include "WrapAndBankLines.h"
 
 namespace rastelo::test {
 namespace {
@@ -30,7 +31,9 @@ TEST_F(HighDpi, TheGridIsDrawnAtDeviceResolution)
     QImage flat(Form->Client->width(), Form->Client->height(), QImage::Format_RGB32);
     flat.fill(0xFF000000u | Form->Colours().BtnFace);
     QtCanvas canvas(flat, Form->GridFont(), Form->Colours().WindowText);
-    PaintGrid(canvas, {Form->Doc, Form->View, Form->Flags(), Form->Colours()});
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&lines};
+    PaintGrid(canvas, {Form->Doc, Form->View, Form->Flags(), Form->Colours(), layers});
     const QImage doubled = flat.scaled(flat.size() * 2);
 
     int differing = 0;

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ColoursOnGrid.h"
 #include "Document.h"
+#include "FoundFrame.h"
 #include "Geometry.h"
+#include "LabelsOnGrid.h"
 #include "Painter.h"
 #include "QtCanvas.h"
+#include "SelectedRowsTint.h"
+#include "WrapAndBankLines.h"
 
 #include <QImage>
 
@@ -62,19 +67,39 @@ inline Picture Paint(const Document& doc, const ViewSettings& view, const ViewFl
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(0xFF000000u | TestColours.BtnFace);
     QtCanvas canvas(image, TestFont(), TestColours.WindowText);
-    PaintGrid(canvas, {doc, view, flags, TestColours});
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&lines};
+    PaintGrid(canvas, {doc, view, flags, TestColours, layers});
     return {image, GeometryOf(view, doc.MarginWidth)};
 }
 
-// Paints the grid once with everything a paint can be given: the hit, the
-// selection, the colours.
-inline Picture PaintWith(const PaintState& state, int width = 900, int height = 310)
+// Everything a paint in the window can be given: the hit, the selection,
+// the label marks, the colours.
+struct Shown {
+    const Document& Doc;
+    const ViewSettings& View;
+    ViewFlags Flags;
+    SystemColours Colours;
+    std::optional<ByteSpan> Hit = std::nullopt;
+    std::optional<ByteSpan> Selection = std::nullopt;
+    const Labels* Marks = nullptr;
+    const Colouring* InColour = nullptr;
+};
+
+// Paints the grid once with the layers in the window's order.
+inline Picture PaintWith(const Shown& shown, int width = 900, int height = 310)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(0xFF000000u | TestColours.BtnFace);
     QtCanvas canvas(image, TestFont(), TestColours.WindowText);
-    PaintGrid(canvas, state);
-    return {image, GeometryOf(state.View, state.Doc.MarginWidth)};
+    const ColouredCells colours(shown.InColour);
+    const SelectedRowsTint tint(shown.Selection);
+    const FoundFrame found(shown.Hit);
+    const LabelMarks marks(shown.Marks);
+    const WrapAndBankLines lines;
+    const GridLayer* const layers[] = {&colours, &tint, &found, &marks, &lines};
+    PaintGrid(canvas, {shown.Doc, shown.View, shown.Flags, shown.Colours, layers});
+    return {image, GeometryOf(shown.View, shown.Doc.MarginWidth)};
 }
 
 inline Document DocumentOf(const std::vector<uint8_t>& bytes)

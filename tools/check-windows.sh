@@ -12,10 +12,11 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for source in document/Document.cpp document/FileIo.cpp document/FileIoWindows.cpp view/AddressMap.cpp view/Geometry.cpp \
     view/Scrolling.cpp view/ViewRequest.cpp view/ViewState.cpp grid/BitEditor.cpp grid/Painter.cpp \
+    grid/WrapAndBankLines.cpp colour/ColoursOnGrid.cpp labels/LabelsOnGrid.cpp blocks/SelectedRowsTint.cpp find/FoundFrame.cpp \
     platform/AccessKeys.cpp platform/ErrorText.cpp platform/Format.cpp platform/ScrollBarModel.cpp \
     shell/GotoOffset.cpp shell/Navigation.cpp labels/Labels.cpp labels/DasmLine.cpp labels/Listing.cpp blocks/Blocks.cpp bytes/*.cpp zoom/Zoom.cpp \
     colour/Palette.cpp colour/Colouring.cpp formats/TileForm.cpp formats/TileStream.cpp formats/TilePalette.cpp source/ByteLine.cpp source/SourceMap.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Wpedantic -Werror \
-        -Idocument -Iview -Igrid -Iplatform -Ilabels -Iblocks -Ibytes -Ihistory -Izoom -Icolour -Iformats -Isource -c "$source" -o "$out/$(basename "$source").o"
+        -Idocument -Iview -Igrid -Iplatform -Ilabels -Iblocks -Ibytes -Ihistory -Izoom -Icolour -Iformats -Isource -Ifind -c "$source" -o "$out/$(basename "$source").o"
 done
 echo "Windows: the Qt-free sources compile."

@@ -23,6 +23,7 @@ public:
     void FillRect(const Rect& rect) override;
     void FrameRect(const Rect& rect) override;
     void TextRect(const Rect& rect, int32_t x, int32_t y, std::string_view text) override;
+    void FillSpans(int32_t top, int32_t bottom, std::span<const Span> spans) override;
     // In logical pixels, whatever the image's device pixel ratio.
     int32_t ClientHeight() const override { return logicalHeight_; }
 

@@ -4,9 +4,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace rastelo {
 
-const QImage& TextCache::Render(const Look& look, std::string_view text)
+const TextCache::Block& TextCache::Render(const Look& look, std::string_view text)
 {
     if (!(look == look_) || blocks_.size() >= Capacity) {
         blocks_.clear();
@@ -23,7 +25,20 @@ const QImage& TextCache::Render(const Look& look, std::string_view text)
         painter.setPen(QColor::fromRgb(look.FontColour));
         painter.drawText(look.TextOrigin.x(), look.TextOrigin.y() + QFontMetrics(look.Font).ascent(),
                          QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-        entry->second = block;
+        // The ink's rows and columns: a repaint fills the rest instead of
+        // copying it, and a zoomed margin is mostly brush.
+        int top = block.height(), bottom = 0, left = block.width(), right = 0;
+        for (int y = 0; y < block.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(block.constScanLine(y));
+            for (int x = 0; x < block.width(); ++x)
+                if (line[x] != look.Brush) {
+                    top = std::min(top, y);
+                    bottom = y + 1;
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                }
+        }
+        entry->second = {block, top < bottom ? QRect(left, top, right - left, bottom - top) : QRect()};
     }
     return entry->second;
 }

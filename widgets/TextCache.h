@@ -27,13 +27,20 @@ public:
         bool operator==(const Look&) const = default;
     };
 
+    // A rendered text and the rectangle that holds its ink: every pixel
+    // outside it is the brush.
+    struct Block {
+        QImage Pixels;
+        QRect Ink;
+    };
+
     // The rendered block for `text` in `look`.
-    const QImage& Render(const Look& look, std::string_view text);
+    const Block& Render(const Look& look, std::string_view text);
 
 private:
     static constexpr size_t Capacity = 4096;
     Look look_;
-    std::unordered_map<std::string, QImage> blocks_;
+    std::unordered_map<std::string, Block> blocks_;
 };
 
 } // namespace rastelo
