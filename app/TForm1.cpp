@@ -6,6 +6,7 @@
 #include "AppIcon.h"
 #include "ColourCommands.h"
 #include "CompactMenuBar.h"
+#include "FeaturesOnGrid.h"
 #include "FileIo.h"
 #include "FindCommands.h"
 #include "FontWarmUp.h"
@@ -148,7 +149,8 @@ void TForm1::wireClientArea()
     connect(Client, &GridWidget::PointerAt, this,
             [this](std::optional<QPoint> pointer) { status_->PointerAt(pointer); });
     connect(Client, &GridWidget::KeyArrived, this, [this](QKeyEvent* e) { clientKeyPressed(e); });
-    Client->SetFeatures(*find_, *rows_, *labels_, *colours_);
+    features_ = std::make_unique<FeaturesOnGrid>(*find_, *rows_, *labels_, *colours_);
+    Client->SetFeatures(*features_);
 }
 
 void TForm1::clientKeyPressed(QKeyEvent* e)

@@ -104,6 +104,8 @@ public:
     FindCommands& Find() { return *find_; }
     RowSelection& Rows() { return *rows_; }
     AddressLabels& Addresses() { return *labels_; }
+    // The features as the grid sees them.
+    GridFeatures& Features() { return *features_; }
     SourceCommands& Sources() { return *sources_; }
     WindowStatus& StatusBarParts() { return *status_; }
     ColourCommands& InColour() { return *colours_; }
@@ -191,6 +193,7 @@ private:
     AddressLabels* labels_;
     SourceCommands* sources_ = nullptr;
     ColourCommands* colours_ = nullptr;
+    std::unique_ptr<GridFeatures> features_;
     std::unique_ptr<ViewCommands> viewCommands_;
     RadioGroup directionGroup_{this}; // Ascend, Descend
     RadioGroup widthGroup_{this};     // N1..N6

@@ -1,23 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GridWidget.h"
 
-#include "AddressLabels.h"
-#include "ColourCommands.h"
-#include "ColoursOnGrid.h"
 #include "FileSession.h"
-#include "FindCommands.h"
-#include "FoundFrame.h"
+#include "GridFeatures.h"
 #include "Geometry.h"
-#include "LabelsOnGrid.h"
 #include "Painter.h"
 #include "QtCanvas.h"
-#include "RowSelection.h"
 #include "ScrollBar.h"
-#include "SelectedRowsTint.h"
 #include "Scrolling.h"
 #include "SessionWindow.h"
 #include "StatusLine.h"
-#include "WrapAndBankLines.h"
 #include "ZoomSetting.h"
 
 #include <QAccessible>
@@ -97,13 +89,7 @@ GridWidget::GridWidget(FileSession& session, QWidget* parent) : QWidget(parent),
 
 GridWidget::~GridWidget() { qApp->removeEventFilter(this); }
 
-void GridWidget::SetFeatures(FindCommands& find, RowSelection& rows, AddressLabels& labels, ColourCommands& colours)
-{
-    find_ = &find;
-    rows_ = &rows;
-    labels_ = &labels;
-    colours_ = &colours;
-}
+void GridWidget::SetFeatures(GridFeatures& features) { features_ = &features; }
 
 ScrollBar* GridWidget::AttachScrollBar()
 {
@@ -215,15 +201,9 @@ void GridWidget::FormPaint()
 {
     const Document& Doc = session_.Doc;
     QtCanvas canvas(Pixels(), shownFont(), Colours().WindowText, &marginTexts_);
-    const auto selected = rows_->Selected();
-    // Tints go over colours; the lines and marks over both.
-    const ColouredCells colours(&colours_->Current());
-    const SelectedRowsTint tint(selected ? std::optional<ByteSpan>({selected->Low, selected->Length()}) : std::nullopt);
-    const FoundFrame found(find_->Shown());
-    const LabelMarks marks(labels_->Marks());
-    const WrapAndBankLines lines;
-    const GridLayer* const layers[] = {&colours, &tint, &found, &marks, &lines};
-    PaintGrid(canvas, {Doc, session_.View, Flags(), Colours(), layers});
+    features_->WithLayers([&](std::span<const GridLayer* const> layers) {
+        PaintGrid(canvas, {Doc, session_.View, Flags(), Colours(), layers});
+    });
     Flush();
 }
 
@@ -385,9 +365,9 @@ void GridWidget::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
         return;
     }
     // Select rows: the press and drag choose rows instead of painting.
-    if (rows_->Selecting()) {
-        rows_->Press(y);
-        OnMouseMove = [this](bool, int, int my) { rows_->DragTo(my); };
+    if (features_->SelectingRows()) {
+        features_->PressRows(y);
+        OnMouseMove = [this](bool, int, int my) { features_->DragRowsTo(my); };
         return;
     }
     // No bit is painted while a pass over the file or a block command runs
@@ -396,7 +376,7 @@ void GridWidget::FormMouseDown(Qt::MouseButton button, bool shift, int x, int y)
         return;
     session_.BeginStroke();
     StartDrag(Drag, button == Qt::LeftButton);
-    Drag.LockedColumns = colours_->Current().ColourColumns();
+    Drag.LockedColumns = features_->LockedColumns();
     OnMouseMove = [this](bool moveShift, int mx, int my) { FormMouseMove(moveShift, mx, my); };
     OnMouseMove(shift, x, y);
 }

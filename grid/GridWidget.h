@@ -20,11 +20,8 @@ class QWheelEvent;
 
 namespace rastelo {
 
-class AddressLabels;
-class ColourCommands;
 class FileSession;
-class FindCommands;
-class RowSelection;
+class GridFeatures;
 class ScrollBar;
 struct ChangedBytes;
 
@@ -42,7 +39,7 @@ public:
 
     // The features drawn over the cells and met by a press; they are made
     // after the grid, and set before a file is shown.
-    void SetFeatures(FindCommands& find, RowSelection& rows, AddressLabels& labels, ColourCommands& colours);
+    void SetFeatures(GridFeatures& features);
     // The scroll bar at the right edge, through which this grid scrolls the
     // session's view; one grid of a session has it.
     ScrollBar* AttachScrollBar();
@@ -147,10 +144,7 @@ private:
 
     FileSession& session_;
     ScrollBar* scrollBar_ = nullptr;
-    FindCommands* find_ = nullptr;
-    RowSelection* rows_ = nullptr;
-    AddressLabels* labels_ = nullptr;
-    ColourCommands* colours_ = nullptr;
+    GridFeatures* features_ = nullptr;
     QImage pixels_;
     bool painted_ = false;
     QFont gridFont_;

@@ -274,7 +274,7 @@ protected:
     {
         StartWith(bytes, 130);
         Second = std::make_unique<GridWidget>(Form->Session, nullptr);
-        Second->SetFeatures(Form->Find(), Form->Rows(), Form->Addresses(), Form->InColour());
+        Second->SetFeatures(Form->Features());
         Second->StartMarginFont();
         Second->resize(Form->Client->width(), 130);
         Second->show();
