@@ -200,7 +200,12 @@ void GridWidget::showRestored(const ChangedBytes& changes)
     const bool restored = changes.Cause == ChangeCause::Undo || changes.Cause == ChangeCause::Redo;
     if (scrollBar_ && restored && !changes.Empty()
         && !anyShown(changes, ShownRuns(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
+        // A scroll draws the grid with the bytes; only one the scroll bar
+        // refused (the bytes past its end) leaves the drawing to us.
+        const uint64_t drawn = drawn_;
         ScrollTo(changes.First());
+        if (drawn_ != drawn)
+            return;
     }
     RepaintDirect();
 }
@@ -209,6 +214,7 @@ void GridWidget::showRestored(const ChangedBytes& changes)
 
 void GridWidget::RepaintDirect()
 {
+    ++drawn_;
     if (OnPaint)
         OnPaint();
     emit Repainted();

@@ -153,6 +153,8 @@ private:
     ColourCommands* colours_ = nullptr;
     QImage pixels_;
     bool painted_ = false;
+    // How often the grid has been drawn, to tell whether a scroll drew it.
+    uint64_t drawn_ = 0;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
     TextCache marginTexts_;
