@@ -63,7 +63,7 @@ TForm1::TForm1(Dialogs* dialogs)
 
     zoom_ = std::make_unique<WindowZoom>(Session);
     createMenus();
-    zoom_->Set(StoredZoom());
+    zoom_->Start();
     // What needs no font is built; what measures text waits for the fonts
     // that another core has been reading meanwhile.
     WaitForFontWarmUp();

@@ -37,6 +37,19 @@ QAccessibleInterface* gridFor(const QString& className, QObject* object)
     return nullptr;
 }
 
+// Whether any changed byte lies in one of the shown runs; the few changes
+// come in file order, as the history keeps a step's.
+bool anyShown(const ChangedBytes& changes, const std::vector<OffsetRun>& shown)
+{
+    return std::any_of(shown.begin(), shown.end(), [&](const OffsetRun& run) {
+        if (changes.IsSpan())
+            return changes.SpanLow <= run.High && run.Low <= changes.SpanHigh;
+        const auto at = std::lower_bound(changes.Few.begin(), changes.Few.end(), run.Low,
+                                         [](const ByteChange& c, int32_t o) { return c.Offset < o; });
+        return at != changes.Few.end() && at->Offset <= run.High;
+    });
+}
+
 std::optional<NavigationKey> navigationKey(int key)
 {
     switch (key) {
@@ -162,8 +175,9 @@ void GridWidget::ScrollTo(int32_t offset)
 void GridWidget::ShowBytes(int32_t low, int32_t high)
 {
     const bool descend = Flags().Descend;
-    const auto shown = ShownOffsets(session_.View, descend, session_.Doc.BufferSize, VisibleRows());
-    const bool inSight = std::any_of(shown.begin(), shown.end(), [&](int32_t o) { return o >= low && o <= high; });
+    const auto shown = ShownRuns(session_.View, descend, session_.Doc.BufferSize, VisibleRows());
+    const bool inSight =
+        std::any_of(shown.begin(), shown.end(), [&](const OffsetRun& r) { return r.Low <= high && low <= r.High; });
     // The scroll repaints; the bytes' own notice has repainted them in sight.
     if (!inSight)
         ScrollTo(descend ? high : low);
@@ -176,8 +190,13 @@ void GridWidget::showRestored(const ChangedBytes& changes)
     // the grid with the scroll bar moves the view, every grid shows the bytes.
     const bool restored = changes.Cause == ChangeCause::Undo || changes.Cause == ChangeCause::Redo;
     if (scrollBar_ && restored && !changes.Empty()
-        && !AnyShown(changes, ShownOffsets(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
+        && !anyShown(changes, ShownRuns(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
+        // A scroll draws the grid with the bytes; only one the scroll bar
+        // refused (the bytes past its end) leaves the drawing to us.
+        const uint64_t drawn = drawn_;
         ScrollTo(changes.First());
+        if (drawn_ != drawn)
+            return;
     }
     RepaintDirect();
 }
@@ -186,6 +205,7 @@ void GridWidget::showRestored(const ChangedBytes& changes)
 
 void GridWidget::RepaintDirect()
 {
+    ++drawn_;
     if (OnPaint)
         OnPaint();
     emit Repainted();

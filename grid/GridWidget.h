@@ -147,6 +147,8 @@ private:
     GridFeatures* features_ = nullptr;
     QImage pixels_;
     bool painted_ = false;
+    // How often the grid has been drawn, to tell whether a scroll drew it.
+    uint64_t drawn_ = 0;
     QFont gridFont_;
     RememberedMarginFont marginFontMemory_;
     TextCache marginTexts_;

@@ -173,6 +173,34 @@ TEST_F(History, UndoBringsBytesOutOfSightToTheTopRow)
     EXPECT_EQ(Form->Doc.BufferSize - 1 - Offset(0), 749) << "descending, byte 749 at the top";
 }
 
+// An undo or redo draws the grid once, whether its bytes are in sight or
+// it scrolls to them.
+TEST_F(History, AnUndoOrRedoDrawsTheGridOnce)
+{
+    StartWith(std::vector<uint8_t>(1000, 0));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, {}, CellCentre(0, 0, 2));
+    int drawn = 0;
+    QObject::connect(Form->Client, &GridWidget::Repainted, [&] { ++drawn; });
+    struct Case {
+        const char* Step;
+        bool Scrolls;
+    };
+    for (const Case& c : {Case{"undo in sight", false}, Case{"redo in sight", false},
+                          Case{"undo out of sight", true}, Case{"redo out of sight", true}}) {
+        if (c.Scrolls)
+            Key(Qt::Key_End);
+        const int32_t before = Position();
+        drawn = 0;
+        if (std::string(c.Step).starts_with("undo"))
+            Form->Undo1->trigger();
+        else
+            Form->Redo1->trigger();
+        EXPECT_EQ(Position() != before, c.Scrolls) << c.Step;
+        EXPECT_EQ(ShownByte(0, Position() == 2 ? 0 : 2), Bytes()[2]) << c.Step;
+        EXPECT_EQ(drawn, 1) << c.Step;
+    }
+}
+
 TEST_F(History, ALoadEmptiesTheHistoryAndTheNoFileStateDisablesIt)
 {
     StartWith(std::vector<uint8_t>(300, 0));

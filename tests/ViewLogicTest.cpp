@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace rastelo {
 namespace {
@@ -36,6 +39,40 @@ TEST(Geometry, StretchedCellsKeepTheRowPitch)
 {
     const Geometry g{30, 24, 12};
     EXPECT_EQ(g.Cell(0, 1, 3), (Rect{30 + 1 + 25, 37, 30 + 1 + 25 + 24, 48}));
+}
+
+// The shown runs hold exactly the shown offsets: columns inside the file,
+// wrapping past its end either way, reaching past it, a file shorter than
+// the rows, descending, and none drawn.
+TEST(Geometry, ShownRunsHoldExactlyTheShownOffsets)
+{
+    struct Case {
+        int32_t ByteWidth;
+        std::array<int32_t, 3> Offsets;
+        int32_t Size;
+        int32_t Rows;
+        size_t Runs;
+    };
+    for (const bool descend : {false, true})
+        for (const Case& c : {Case{3, {0, 100, 200}, 1000, 25, 3}, Case{2, {990, 5}, 1000, 25, 3},
+                              Case{2, {-7, 2000}, 1000, 25, 3}, Case{1, {0}, 10, 25, 1}, Case{3, {0, 3, 6}, 10, 10, 1},
+                              Case{1, {7}, 10, 9, 2}, Case{1, {0}, 1000, 0, 1}, Case{0, {}, 1000, 25, 0},
+                              Case{0, {}, 10, 25, 0}}) {
+            ViewSettings view;
+            view.ByteWidth = c.ByteWidth;
+            for (size_t i = 0; i < c.Offsets.size(); ++i)
+                view.ColumnOffsets[i] = c.Offsets[i];
+            const std::vector<int32_t> offsets = ShownOffsets(view, descend, c.Size, c.Rows);
+            const std::vector<OffsetRun> runs = ShownRuns(view, descend, c.Size, c.Rows);
+            const std::string name = ::testing::PrintToString(c.Offsets) + (descend ? " descending" : "");
+            EXPECT_EQ(runs.size(), c.Runs) << name;
+            for (int32_t o = -1; o <= c.Size; ++o) {
+                const bool shown = std::binary_search(offsets.begin(), offsets.end(), o);
+                const bool inRun = std::any_of(runs.begin(), runs.end(),
+                                               [&](const OffsetRun& r) { return o >= r.Low && o <= r.High; });
+                EXPECT_EQ(inRun, shown) << name << ", offset " << o;
+            }
+        }
 }
 
 TEST(BitOrder, MaskOfEveryCell)

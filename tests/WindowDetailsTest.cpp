@@ -196,6 +196,38 @@ TEST_F(WindowDetails, TheMarginFontIsRememberedAndCheckedOnceTheWindowIsUp)
     }
 }
 
+// A size remembered as measured in the same font and Qt is taken at start
+// without measuring; once the window is up, the search still corrects it.
+// A record of another size or another Qt does not vouch for the size.
+TEST_F(WindowDetails, TheMarginFontMeasuredInTheSameFontIsTakenUnmeasured)
+{
+    const int best = MarginFont().pixelSize();
+    if (best >= 11)
+        GTEST_SKIP() << "every size up to 11 pixels fits in this font: none overflows to tell a measurement";
+    struct Case {
+        const char* Record;
+        QString Measured;
+        int AtStart;
+    };
+    for (const Case& c : {Case{"this size in this font", MarginFontMeasuredFor(best + 1), best + 1},
+                          Case{"another size", MarginFontMeasuredFor(best), best},
+                          Case{"another Qt", MarginFontMeasuredFor(best + 1) + QStringLiteral("-old"), best}}) {
+        QSettings().setValue(QStringLiteral("marginFontPixels"), best + 1);
+        QSettings().setValue(QStringLiteral("marginFontMeasured"), c.Measured);
+        Path = Dir.Write("rom.bin", CountingBytes(300));
+        Form = std::make_unique<TForm1>(&Dialogs);
+        EXPECT_EQ(Form->GridFont().pixelSize(), c.AtStart) << "measured in " << c.Record;
+        Form->FormCreate({"rastelo", Path});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        for (int waited = 0; waited < 5000 && Form->GridFont().pixelSize() != best; waited += 10)
+            QTest::qWait(10);
+        EXPECT_EQ(Form->GridFont().pixelSize(), best) << "measured in " << c.Record;
+        EXPECT_EQ(QSettings().value(QStringLiteral("marginFontPixels")).toInt(), best);
+        EXPECT_EQ(QSettings().value(QStringLiteral("marginFontMeasured")).toString(), MarginFontMeasuredFor(best));
+    }
+}
+
 TEST_F(WindowDetails, AResetLeavesOnlyTheBackgroundForTheNextRepaint)
 {
     StartWith(CountingBytes(300));

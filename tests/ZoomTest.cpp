@@ -7,6 +7,8 @@
 #include "WindowZoom.h"
 #include "Zoom.h"
 
+#include <sys/stat.h>
+
 namespace rastelo::test {
 namespace {
 
@@ -145,6 +147,47 @@ TEST_F(Zooming, TheZoomIsRememberedAcrossARestart)
     EXPECT_EQ(Form->View.Zoom, 4);
     EXPECT_EQ(Form->View.RowHeight, 45);
     EXPECT_EQ(ShownByte(0, 1), Counting(0x100)[1]);
+}
+
+// A start takes the stored zoom without writing the settings file anew;
+// a zoom that was never stored, or is not one of the steps, is stored as
+// the step it is taken for.
+TEST_F(Zooming, AStartWritesTheZoomOnlyWhereTheStoredOneIsNoStep)
+{
+    struct Case {
+        const char* Stored;
+        QVariant Value;
+        int32_t Taken;
+        bool Written;
+    };
+    for (const Case& c : {Case{"a step", 4, 4, false}, Case{"nothing", QVariant(), 1, true},
+                          Case{"no step", 5, 1, true}, Case{"no number", QStringLiteral("x"), 1, true}}) {
+        // A first start keeps whatever else a start remembers.
+        QSettings().clear();
+        Form = std::make_unique<TForm1>(&Dialogs);
+        Form.reset();
+        {
+            QSettings settings;
+            if (c.Value.isValid())
+                settings.setValue(QStringLiteral("view/zoom"), c.Value);
+            else
+                settings.remove(QStringLiteral("view/zoom"));
+            // A key of its own, so that the file exists in every case.
+            settings.setValue(QStringLiteral("test/kept"), 1);
+        }
+        const std::string file = QSettings().fileName().toStdString();
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0) << file;
+        Form = std::make_unique<TForm1>(&Dialogs);
+        EXPECT_EQ(Form->View.Zoom, c.Taken) << "stored: " << c.Stored;
+        Form.reset();
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0) << file;
+        const bool written = after.st_ino != before.st_ino || after.st_mtim.tv_sec != before.st_mtim.tv_sec
+                             || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+        EXPECT_EQ(written, c.Written) << "stored: " << c.Stored;
+        EXPECT_EQ(QSettings().value(QStringLiteral("view/zoom")).toInt(), c.Taken) << "stored: " << c.Stored;
+    }
 }
 
 TEST_F(Zooming, ALineMarksWhereAColumnGoesOnFromTheFilesStart)

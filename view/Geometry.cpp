@@ -42,4 +42,28 @@ std::vector<int32_t> ShownOffsets(const ViewSettings& view, bool descend, int32_
     return shown;
 }
 
+std::vector<OffsetRun> ShownRuns(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t visibleRows)
+{
+    std::vector<OffsetRun> runs;
+    if (bufferSize <= 0)
+        return runs;
+    const int64_t rows = std::max(visibleRows, 1);
+    if (rows >= bufferSize)
+        return view.ByteWidth > 0 ? std::vector<OffsetRun>{{0, bufferSize - 1}} : runs;
+    for (int32_t column = 0; column < view.ByteWidth; ++column) {
+        // A descending column shows from its top row's byte down: the same
+        // run, read from its other end.
+        const int64_t offset = view.ColumnOffsets[static_cast<size_t>(column)];
+        const int32_t low = ReduceOffset(descend ? int64_t{bufferSize} - offset - rows : offset, bufferSize);
+        const int64_t high = low + rows - 1;
+        if (high < bufferSize) {
+            runs.push_back({low, static_cast<int32_t>(high)});
+        } else {
+            runs.push_back({low, bufferSize - 1});
+            runs.push_back({0, static_cast<int32_t>(high - bufferSize)});
+        }
+    }
+    return runs;
+}
+
 } // namespace rastelo

@@ -54,6 +54,18 @@ int32_t ByteOffsetAt(const ViewSettings& view, bool descend, int32_t bufferSize,
 // top one), sorted.
 std::vector<int32_t> ShownOffsets(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t visibleRows);
 
+// A run of neighbouring offsets, both ends included.
+struct OffsetRun {
+    int32_t Low;
+    int32_t High;
+    bool operator==(const OffsetRun&) const = default;
+};
+
+// The same offsets as ShownOffsets, as one or two runs a drawn column (two
+// where the column wraps past the file's end), in column order: no list of
+// every byte and no sorting.
+std::vector<OffsetRun> ShownRuns(const ViewSettings& view, bool descend, int32_t bufferSize, int32_t visibleRows);
+
 // Pixel geometry in client coordinates, right and bottom edges exclusive.
 struct Geometry {
     int32_t MarginWidth;

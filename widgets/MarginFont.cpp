@@ -58,6 +58,7 @@ QFont sized(int pixels)
 }
 
 const QString RememberedKey = QStringLiteral("marginFontPixels");
+const QString MeasuredKey = QStringLiteral("marginFontMeasured");
 
 } // namespace
 
@@ -86,9 +87,23 @@ std::optional<QFont> MarginFontAt(int pixels)
     return widths(font).Fit() ? std::optional(font) : std::nullopt;
 }
 
+QString MarginFontMeasuredFor(int pixels)
+{
+    return QStringLiteral("%1 %2 px, Qt %3")
+        .arg(sized(pixels).family())
+        .arg(pixels)
+        .arg(QString::fromLatin1(qVersion()));
+}
+
 QFont RememberedMarginFont::Start()
 {
-    if (const auto font = MarginFontAt(QSettings().value(RememberedKey, 0).toInt()))
+    const QSettings settings;
+    const int pixels = settings.value(RememberedKey, 0).toInt();
+    // A size found to fit, in the same font and Qt as now, fits again; the
+    // recheck once the window is up finds any other change.
+    if (pixels >= 1 && pixels <= 11 && settings.value(MeasuredKey).toString() == MarginFontMeasuredFor(pixels))
+        return sized(pixels);
+    if (const auto font = MarginFontAt(pixels))
         return *font;
     QFont font = MarginFont();
     remember(font);
@@ -107,6 +122,9 @@ void RememberedMarginFont::remember(const QFont& font)
     QSettings settings;
     if (settings.value(RememberedKey).toInt() != font.pixelSize())
         settings.setValue(RememberedKey, font.pixelSize());
+    const QString measured = MarginFontMeasuredFor(font.pixelSize());
+    if (settings.value(MeasuredKey).toString() != measured)
+        settings.setValue(MeasuredKey, measured);
 }
 
 } // namespace rastelo

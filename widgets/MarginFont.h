@@ -15,10 +15,15 @@ QFont MarginFont();
 // The margin font at `pixels`, when every address fits in it.
 std::optional<QFont> MarginFontAt(int pixels);
 
-// The margin font's size kept in the user's settings. Each size measured
-// loads a font, and finding the largest that fits takes two or more; a start
-// that finds the remembered size still fitting measures that one only, and
-// the full search waits until the window is up.
+// What a size of the margin font was measured in: the font and Qt.
+QString MarginFontMeasuredFor(int pixels);
+
+// The margin font's size kept in the user's settings, with what it was
+// measured in. Each size measured loads a font, and finding the largest that
+// fits takes two or more; a start that finds the remembered size measured in
+// the same font and Qt measures nothing, one that finds it otherwise still
+// fitting measures that one only, and the full search waits until the
+// window is up.
 class RememberedMarginFont {
 public:
     // The remembered size where it fits, else the full search's.

@@ -23,13 +23,26 @@ bool WindowZoom::sizeKept() const
     return window_.Frame().windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
-void WindowZoom::Set(int32_t zoom)
+void WindowZoom::Set(int32_t zoom) { set(zoom, true); }
+
+void WindowZoom::Start()
+{
+    // Writing back the value just read would cost every start a write of
+    // the settings file.
+    if (const std::optional<int32_t> stored = StoredStepZoom())
+        set(*stored, false);
+    else
+        set(StoredZoom(), true);
+}
+
+void WindowZoom::set(int32_t zoom, bool store)
 {
     QWidget& frame = window_.Frame();
     const ViewSettings& view = session_.View;
     const int32_t rows = window_.VisibleRows();
     session_.Viewing.SetZoom(ValidZoom(zoom));
-    StoreZoom(view.Zoom);
+    if (store)
+        StoreZoom(view.Zoom);
     window_.UpdateActions();
     // As many rows as before, where the screen has the room.
     if (window_.GridShown() && rows > window_.VisibleRows() && !sizeKept()) {

@@ -23,6 +23,9 @@ public:
     // Sets the zoom (one of its steps), remembers it and fits the window,
     // keeping at least as many rows in sight as the screen allows.
     void Set(int32_t zoom);
+    // The zoom of the last run; one that was never stored, or not as a
+    // step, is stored as the step it is taken for.
+    void Start();
     // Zoom in, Zoom out, Actual size: a step whose window would not fit the
     // screen is refused, saying why.
     void To(int32_t zoom);
@@ -37,6 +40,7 @@ public:
 
 private:
     bool sizeKept() const;
+    void set(int32_t zoom, bool store);
 
     FileSession& session_;
     SessionWindow& window_;

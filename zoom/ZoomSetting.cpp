@@ -12,6 +12,13 @@ int32_t StoredZoom() { return ValidZoom(QSettings().value(QStringLiteral("view/z
 
 void StoreZoom(int32_t zoom) { QSettings().setValue(QStringLiteral("view/zoom"), zoom); }
 
+std::optional<int32_t> StoredStepZoom()
+{
+    bool number = false;
+    const int stored = QSettings().value(QStringLiteral("view/zoom")).toInt(&number);
+    return number && ValidZoom(stored) == stored ? std::optional<int32_t>(stored) : std::nullopt;
+}
+
 QFont ZoomedFont(const QFont& font, int32_t zoom)
 {
     if (zoom == 1)
