@@ -145,6 +145,12 @@ void EditHistory::ApplyStep(std::vector<ByteChange> changes, std::function<void(
     EndStroke();
     if (changes.empty())
         return;
+    // Kept and told in file order, as a stroke's are, whatever order the
+    // command made them in (a paste under Descend runs backwards): the
+    // grids find the bytes in sight by a binary search. A byte changed twice
+    // keeps its two changes in the order made, which undo reverses.
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const ByteChange& a, const ByteChange& b) { return a.Offset < b.Offset; });
     stack_.push(new StrokeCommand(*this, doc_, std::move(changes), std::move(restored)));
     emit StateChanged();
 }

@@ -2,6 +2,8 @@
 // Undo and redo through the real window: strokes, the saved state, the keys,
 // and the view brought to bytes put back out of sight.
 #include "ByteChanges.h"
+#include "EditHistory.h"
+#include "SpanStep.h"
 #include "FindBox.h"
 #include "FindCommands.h"
 #include "WindowFixture.h"
@@ -52,6 +54,32 @@ TEST(StrokeRecorder, AnyShownFindsAChangeInsideEveryRunOfShownOffsets)
                           Case{{}, false}}) {
         EXPECT_EQ(AnyShown(changes, c.shown), c.expected) << ::testing::PrintToString(c.shown);
     }
+}
+
+// A command's changes, made in any order, are kept and told in file order:
+// the grids look for the bytes in sight by a binary search over them.
+TEST(EditSteps, AStepsChangesAreToldAndUndoneInFileOrder)
+{
+    Document doc;
+    doc.Buffer = std::make_unique<uint8_t[]>(16);
+    doc.BufferSize = 16;
+    EditHistory history(doc);
+    std::vector<std::vector<int32_t>> told;
+    QObject::connect(&history, &EditHistory::BytesChanged, [&](const ChangedBytes& changes) {
+        told.emplace_back();
+        changes.ForEachOffset([&](int32_t offset) { told.back().push_back(offset); });
+        EXPECT_EQ(AnyShown(changes, std::vector<int32_t>{1}), true) << "offset 1 is among the changes";
+    });
+    // As a paste under Descend makes them: backwards, and byte 9 twice.
+    history.ApplyStep({{9, 0x00, 0x11}, {5, 0x00, 0x22}, {9, 0x11, 0x33}, {1, 0x00, 0x44}});
+    history.Undo();
+    history.Redo();
+    const std::vector<int32_t> inOrder = {1, 5, 9, 9};
+    EXPECT_EQ(told, (std::vector<std::vector<int32_t>>{inOrder, inOrder, inOrder}));
+    EXPECT_EQ(doc.Buffer[9], 0x33);
+    history.Undo();
+    EXPECT_EQ(doc.Buffer[9], 0x00) << "the two changes of byte 9 undone in reverse";
+    EXPECT_EQ(doc.Buffer[1], 0x00);
 }
 
 class History : public WindowTest {
