@@ -145,7 +145,7 @@ void TForm1::createMenus()
                       Writesource1, Savewritessource1, Loadsourcemap1, Opensource1, Sourceeditor1, Exit1});
     submenu(Recent1);
     Recent = new RecentFiles(Recent1, this);
-    Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
+    Recent->Chosen = [this](const std::string& name) { Guard([&] { fileWindow_->OpenRecent(name); }); };
     QMenu* edit = submenu(Edit1);
     edit->addActions({Undo1, Redo1});
     edit->addSeparator();

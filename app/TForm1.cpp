@@ -24,6 +24,7 @@
 #include "StatusLine.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
+#include "WindowStart.h"
 #include "WindowStatus.h"
 #include "Zoom.h"
 #include "WindowZoom.h"
@@ -33,21 +34,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 
 #include <string_view>
 
 namespace rastelo {
 
-namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
-
-} // namespace
-
 TForm1::TForm1(Dialogs* dialogs)
-    : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
+    : MenuTable(this), ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { EndDrag(); })
 {
     UseCompactMenuBarStyle(); // the program's start has set it already
@@ -75,13 +69,9 @@ TForm1::TForm1(Dialogs* dialogs)
     OverviewWindow = status_->Map;
     // The window shows a file loaded, and lets go of one closed, before the
     // features hear of it; the status bar and the fitting come after them.
-    connect(&Session, &FileSession::FileOpened, this, [this](const std::string& path) { showLoaded(path); });
-    connect(&Session, &FileSession::FileClosed, this, [this] { showClosed(); });
-    connect(&Session, &FileSession::FileAwaited, this, [this](const std::string& path) { showAwaited(path); });
-    connect(&Session, &FileSession::Renamed, this, [this] {
-        showFileCaption();
-        status_->Update(); // its tooltip names the file Save writes to
-    });
+    fileWindow_ = std::make_unique<FileWindow>(*this, Session, files_, dialogs_, *Recent, *Status);
+    // The status bar's tooltip names the file Save writes to.
+    connect(&Session, &FileSession::Renamed, this, [this] { status_->Update(); });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
     sources_ = new SourceCommands(Session, *Savewritessource1);
@@ -115,11 +105,7 @@ TForm1::TForm1(Dialogs* dialogs)
     qApp->installEventFilter(this);
     setAcceptDrops(true);
 
-    // 251 x 356 centred; Qt sizes the window inside the frame that the
-    // window manager adds, which is not known before the window is shown.
-    resize(InitialWidth, InitialHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(InitialWidth / 2, InitialHeight / 2));
+    PlaceAtStart(*this);
     Client->setFocus();
 }
 
@@ -229,28 +215,6 @@ void TForm1::Save1Click(MenuItem* /*sender*/) { files_.Save(); }
 
 void TForm1::Saveas1Click(MenuItem* /*sender*/) { files_.SaveAs(); }
 
-void TForm1::showClosed()
-{
-    // The grid has let go of the file already.
-    endAwaited();
-    UpdateActions();
-    setWindowTitle(q(NoFileCaption));
-}
-
-void TForm1::showLoaded(const std::string& path)
-{
-    // The grid has shown the file already, its handlers on.
-    endAwaited();
-    showFileCaption();
-    UpdateActions();
-    Recent->Opened(path);
-}
-
-void TForm1::showFileCaption()
-{
-    setWindowTitle(QStringLiteral("Rastelo - ") + QtPath(ExtractFileName(OpenDialog1.FileName)));
-}
-
 void TForm1::Undo1Click(MenuItem* /*sender*/)
 {
     EndDrag();
@@ -277,7 +241,7 @@ bool TForm1::event(QEvent* event)
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-        fitInitialOuterSize();
+        FitInitialOuterSize(*this, static_cast<bool>(Client->OnResize), initialSizePending_);
         if (status_)
             status_->PlaceOverview(); // the overview moves with the window
         break;
@@ -285,23 +249,6 @@ bool TForm1::event(QEvent* event)
         break;
     }
     return QMainWindow::event(event);
-}
-
-void TForm1::fitInitialOuterSize()
-{
-    // The window starts 251 x 356 from frame to frame. Qt sizes the inside;
-    // the frame that the window manager adds is known only once it is there.
-    if (!initialSizePending_ || !isVisible())
-        return;
-    if (frameGeometry() == geometry())
-        return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    initialSizePending_ = false;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    // A loaded file has its width fitted already; only the height is set here.
-    const int width = Client->OnResize ? this->width() : InitialWidth - frame.width();
-    resize(width, InitialHeight - frame.height());
 }
 
 // ---- keys and wheel --------------------------------------------------------
@@ -340,27 +287,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::Exit1Click(MenuItem* /*sender*/) { close(); }
 
-bool TForm1::FormClose()
-{
-    // A pass over the file stops first, leaving things as they were.
-    Session.Work.Stop();
-    if (QuerySaveChanges())
-        return true;
-    ResetDocument();
-    return false;
-}
+void TForm1::closeEvent(QCloseEvent* event) { fileWindow_->Close(event); }
 
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    bool keepOpen = true;
-    Guard([&] { keepOpen = FormClose(); });
-    if (keepOpen) {
-        event->ignore();
-    } else {
-        OverviewWindow->close();
-        event->accept();
-    }
-}
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { fileWindow_->DragEnter(event); }
+
+void TForm1::dropEvent(QDropEvent* event) { fileWindow_->Drop(event); }
 
 // ---- go-to and about -------------------------------------------------------
 
