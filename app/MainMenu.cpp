@@ -169,7 +169,7 @@ void TForm1::createMenus()
     view->addSeparator();
     view->addActions({Palette1, Columnascolours1, Coloursfrom1});
     // The check follows the selected column, which the mouse and keys move.
-    connect(view, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    connect(view, &QMenu::aboutToShow, this, [this] { colours_->ShowCheck(); });
     Columnascolours1->MakeCheckItem();
     submenu(Palette1)->addActions({PaletteNtsc1, PalettePal1, PaletteSecam1});
     for (MenuItem* standard : {PaletteNtsc1, PalettePal1, PaletteSecam1})

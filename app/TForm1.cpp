@@ -75,8 +75,8 @@ TForm1::TForm1(Dialogs* dialogs)
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
     sources_ = new SourceCommands(Session, *Savewritessource1);
-    colours_ = new ColourCommands(Session);
-    rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
+    colours_ = new ColourCommands(Session, *Columnascolours1);
+    rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, BlockItems(), *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
     viewCommands_ = std::make_unique<ViewCommands>(
         Session, *this, *zoom_, *labels_,
@@ -148,17 +148,8 @@ void TForm1::clientKeyPressed(QKeyEvent* e)
         e->accept();
         return;
     }
-    // The key of a block command with no rows selected reaches the
-    // command, which says so, rather than doing nothing unseen.
-    if (Client->GridShown()) {
-        const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
-        for (MenuItem* item : BlockItems())
-            if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
-                item->OnClick(item);
-                e->accept();
-                return;
-            }
-    }
+    if (rows_->TakeKey(QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())))))
+        e->accept();
 }
 
 bool TForm1::Guard(const std::function<void()>& handler) { return Guarded(dialogs_, handler); }
@@ -190,13 +181,8 @@ void TForm1::UpdateActions()
                            Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
                            Gotolabel1, Columnascolours1, Coloursfrom1, Import1, Pastepicture1})
         item->setEnabled(loaded);
-    if (colours_)
-        Columnascolours1->SetChecked(loaded && colours_->SelectedAsColours());
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
-    const bool selected = rows_ && rows_->Selected().has_value();
-    for (MenuItem* item : BlockItems())
-        item->setEnabled(selected);
     Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
     Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
 }
