@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TForm1.h"
 
-#include "AboutBox.h"
 #include "AddressLabels.h"
+#include "ColumnKeys.h"
 #include "AppIcon.h"
 #include "ColourCommands.h"
 #include "CompactMenuBar.h"
@@ -102,7 +102,7 @@ TForm1::TForm1(Dialogs* dialogs)
     };
     connect(&Session.Work, &LongWork::NoteChanged, Status,
             [this](const QString& note) { Status->SetProgress(&Session.Work, note); });
-    qApp->installEventFilter(this);
+    columnKeys_ = std::make_unique<ColumnKeys>(*this, *Client, *this);
     setAcceptDrops(true);
 
     PlaceAtStart(*this);
@@ -111,7 +111,7 @@ TForm1::TForm1(Dialogs* dialogs)
 
 TForm1::~TForm1()
 {
-    qApp->removeEventFilter(this);
+    columnKeys_.reset();
     Session.Work.Abandon();
     // The parts that outlive others in destruction call back no more.
     Watch.Changed = nullptr;
@@ -195,23 +195,7 @@ void TForm1::SaveFile() { files_.SaveAndWait(); }
 
 bool TForm1::QuerySaveChanges() { return files_.QuerySaveChanges(); }
 
-void TForm1::Open2Click(MenuItem* /*sender*/) { files_.Open(); }
-
 void TForm1::Save1Click(MenuItem* /*sender*/) { files_.Save(); }
-
-void TForm1::Saveas1Click(MenuItem* /*sender*/) { files_.SaveAs(); }
-
-void TForm1::Undo1Click(MenuItem* /*sender*/)
-{
-    EndDrag();
-    Session.Undo();
-}
-
-void TForm1::Redo1Click(MenuItem* /*sender*/)
-{
-    EndDrag();
-    Session.Redo();
-}
 
 // ---- view commands ------------------------------------------------------
 
@@ -237,50 +221,12 @@ bool TForm1::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-// ---- keys and wheel --------------------------------------------------------
-
-bool TForm1::FormShortCut(int key, bool shift)
-{
-    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (shift || key == Qt::Key_Backtab)
-        Client->SelectPreviousColumn();
-    else
-        Client->SelectNextColumn();
-    return true;
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    // The grid takes the wheel turns over the window itself.
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
-        return false;
-    // Tab and Enter reach the window before the menu and before Qt moves the
-    // focus, while this window is the one taking keys, no modal box is up and
-    // the menu bar has not taken the keyboard (after a tap on Alt).
-    if (menuBar()->hasFocus() || QApplication::activePopupWidget())
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    bool handled = false;
-    Guard([&] { handled = FormShortCut(key->key(), key->modifiers() & Qt::ShiftModifier); });
-    return handled || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
-        || key->key() == Qt::Key_Enter;
-}
-
 // ---- file commands ---------------------------------------------------------
-
-void TForm1::Exit1Click(MenuItem* /*sender*/) { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) { fileWindow_->Close(event); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) { fileWindow_->DragEnter(event); }
 
 void TForm1::dropEvent(QDropEvent* event) { fileWindow_->Drop(event); }
-
-// ---- go-to and about -------------------------------------------------------
-
-void TForm1::About1Click(MenuItem* /*sender*/) { ShowAboutBox(dialogs_, this); }
 
 } // namespace rastelo

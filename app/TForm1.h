@@ -116,21 +116,15 @@ public:
     void DrawColumnFrame(Colour colour) override { Client->DrawColumnFrame(colour); }
     void ScrollBar1Change() override { Client->ScrollBar1Change(); }
 
-    // Handlers with the names of the menu commands and window events.
-    bool FormShortCut(int key, bool shift);
-    void Open2Click(MenuItem* sender);
-    void Undo1Click(MenuItem* sender);
-    void Redo1Click(MenuItem* sender);
     void Save1Click(MenuItem* sender);
-    void Saveas1Click(MenuItem* sender);
-    void Exit1Click(MenuItem* sender);
-    void About1Click(MenuItem* sender);
+    // Edit, Undo and Redo: a stroke going ends first, as one step.
+    void Undo1Click(MenuItem* /*sender*/) { EndDrag(); Session.Undo(); }
+    void Redo1Click(MenuItem* /*sender*/) { EndDrag(); Session.Redo(); }
 
     // Runs a handler as an entry from Qt: an error ends it and shows the box.
     bool Guard(const std::function<void()>& handler) override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -150,6 +144,7 @@ private:
     std::unique_ptr<class WindowZoom> zoom_;
     std::unique_ptr<WindowStatus> status_;
     std::unique_ptr<FileWindow> fileWindow_;
+    std::unique_ptr<class ColumnKeys> columnKeys_;
     std::unique_ptr<FindCommands> find_;
     std::unique_ptr<RowSelection> rows_;
     AddressLabels* labels_;
