@@ -2,16 +2,15 @@
 #include "TForm1.h"
 
 #include "AddressLabels.h"
-#include "ColumnKeys.h"
 #include "AppIcon.h"
 #include "ColourCommands.h"
+#include "ColumnKeys.h"
 #include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "FindCommands.h"
 #include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
-#include "GotoOffset.h"
 #include "Guard.h"
 #include "MenuBarKeyboard.h"
 #include "NamedLists.h"
@@ -19,11 +18,9 @@
 #include "QtDialogs.h"
 #include "RecentFiles.h"
 #include "RowSelection.h"
-#include "SaveQuestions.h"
 #include "SourceCommands.h"
 #include "StatusLine.h"
 #include "ScrollBar.h"
-#include "Scrolling.h"
 #include "WindowStart.h"
 #include "WindowStatus.h"
 #include "Zoom.h"
@@ -34,9 +31,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QTimer>
-
-#include <string_view>
 
 namespace rastelo {
 
@@ -174,12 +168,10 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::UpdateActions()
 {
-    // Every item's enabled state, from what the window holds: a file or
-    // none, the history, the rows selected and the zoom.
+    // The items that follow the session (a file or none, the history) and
+    // the zoom; the features keep their own items' checks and states.
     const bool loaded = Doc.BufferSize != 0 && Client->GridShown();
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
-                           Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
-                           Gotolabel1, Columnascolours1, Coloursfrom1, Import1, Pastepicture1})
+    for (MenuItem* item : FileItems())
         item->setEnabled(loaded);
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
@@ -197,7 +189,7 @@ bool TForm1::QuerySaveChanges() { return files_.QuerySaveChanges(); }
 
 void TForm1::Save1Click(MenuItem* /*sender*/) { files_.Save(); }
 
-// ---- view commands ------------------------------------------------------
+// ---- window events ---------------------------------------------------------
 
 void TForm1::EndDrag() { Session.EndDrags(); }
 
@@ -220,8 +212,6 @@ bool TForm1::event(QEvent* event)
     }
     return QMainWindow::event(event);
 }
-
-// ---- file commands ---------------------------------------------------------
 
 void TForm1::closeEvent(QCloseEvent* event) { fileWindow_->Close(event); }
 
