@@ -88,8 +88,8 @@ public:
     WindowStatus& StatusBarParts() { return *status_; }
     ColourCommands& InColour() { return *colours_; }
     class Dialogs& Boxes() override { return dialogs_; }
-    // Decides every menu item's enabled state; runs whenever what it reads
-    // changes.
+    // The enabled states of the items that follow the session (a file or
+    // none, the history) and the zoom; the features keep their own items.
     void UpdateActions() override;
     // Ends the drag of every grid over the session.
     void EndDrag() override;
@@ -135,7 +135,6 @@ private:
     void wireClientArea();
     // The window's keys over the grid: Esc, and a block command's key.
     void clientKeyPressed(QKeyEvent* event);
-
 
     std::unique_ptr<Dialogs> ownDialogs_;
     ModalWatch dialogs_;
