@@ -10,8 +10,10 @@ namespace rastelo {
 // The main window's menu items by their names, made by the window's menu
 // table (MainMenu.cpp); the radio items' groups beside them.
 struct MenuTable {
-    explicit MenuTable(QObject* owner) : directionGroup_(owner), widthGroup_(owner), sourceGroup_(owner),
-                                         paletteGroup_(owner) {}
+    explicit MenuTable(QObject* owner)
+        : directionGroup_(owner), widthGroup_(owner), sourceGroup_(owner), paletteGroup_(owner)
+    {
+    }
 
     MenuItem *Open1, *Open2, *Recent1, *Reload1, *Save1, *Saveas1, *Export1, *Run1, *Runwith1, *Exit1;
     MenuItem *Import1, *Pastepicture1;
@@ -34,9 +36,9 @@ struct MenuTable {
     // The items a loaded file enables, and no file disables.
     std::vector<MenuItem*> FileItems() const
     {
-        return {Save1,       Saveas1,      Goto1,       Syncoffsets1, Reload1,          Export1,      Run1,
-                Findnext1,   Findprevious1, Copypicture1, Copysource1, Pastebytes1,     Selectrows1,  Selectlabel1,
-                Loadlabels1, Addressmap1,  Gotolabel1,  Columnascolours1, Coloursfrom1, Import1,      Pastepicture1};
+        return {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
+                Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1, Gotolabel1,
+                Columnascolours1, Coloursfrom1, Import1, Pastepicture1};
     }
 
 protected:
