@@ -3,6 +3,7 @@
 // the menus they sit in, their access keys and what each one runs.
 #include "TForm1.h"
 
+#include "AboutBox.h"
 #include "AddressLabels.h"
 #include "GridWidget.h"
 #include "ColourCommands.h"
@@ -145,7 +146,7 @@ void TForm1::createMenus()
                       Writesource1, Savewritessource1, Loadsourcemap1, Opensource1, Sourceeditor1, Exit1});
     submenu(Recent1);
     Recent = new RecentFiles(Recent1, this);
-    Recent->Chosen = [this](const std::string& name) { Guard([&] { OpenRecent(name); }); };
+    Recent->Chosen = [this](const std::string& name) { Guard([&] { fileWindow_->OpenRecent(name); }); };
     QMenu* edit = submenu(Edit1);
     edit->addActions({Undo1, Redo1});
     edit->addSeparator();
@@ -169,7 +170,7 @@ void TForm1::createMenus()
     view->addSeparator();
     view->addActions({Palette1, Columnascolours1, Coloursfrom1});
     // The check follows the selected column, which the mouse and keys move.
-    connect(view, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+    connect(view, &QMenu::aboutToShow, this, [this] { colours_->ShowCheck(); });
     Columnascolours1->MakeCheckItem();
     submenu(Palette1)->addActions({PaletteNtsc1, PalettePal1, PaletteSecam1});
     for (MenuItem* standard : {PaletteNtsc1, PalettePal1, PaletteSecam1})
@@ -200,23 +201,6 @@ void TForm1::createMenus()
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1, Gotolabel1});
     for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1, Palette1})
         top->menu()->setTitle(top->text());
-    auto on = [this](MenuItem* menuItem, void (TForm1::*handler)(MenuItem*)) {
-        menuItem->OnClick = [this, handler](MenuItem* sender) {
-            // A command pressed with the button held ends the stroke first,
-            // as one step, so that the history and the disk see every edit.
-            EndDrag();
-            // The last command's note goes with the next command.
-            Status->DropNote();
-            Guard([&] { (this->*handler)(sender); });
-        };
-    };
-    on(Open2, &TForm1::Open2Click);
-    on(Undo1, &TForm1::Undo1Click);
-    on(Redo1, &TForm1::Redo1Click);
-    on(Save1, &TForm1::Save1Click);
-    on(Saveas1, &TForm1::Saveas1Click);
-    on(Exit1, &TForm1::Exit1Click);
-    on(About1, &TForm1::About1Click);
     // The View and Options commands send the view its commands.
     auto onView = [this](MenuItem* menuItem, void (ViewCommands::*handler)(MenuItem*)) {
         menuItem->OnClick = [this, handler](MenuItem* sender) {
@@ -238,10 +222,13 @@ void TForm1::createMenus()
     onView(Bitmode, &ViewCommands::BitmodeClick);
     onView(Syncoffsets1, &ViewCommands::Syncoffsets1Click);
 
-    // The commands beyond the window's own go to their homes.
+    // The commands go to their homes.
     auto run = [this](MenuItem* menuItem, std::function<void()> command) {
         menuItem->OnClick = [this, command](MenuItem*) {
+            // A command pressed with the button held ends the stroke first,
+            // as one step, so that the history and the disk see every edit.
             EndDrag();
+            // The last command's note goes with the next command.
             Status->DropNote();
             Guard(command);
         };
@@ -249,6 +236,13 @@ void TForm1::createMenus()
     auto shown = [this]() -> ShownView {
         return {Doc, View, Flags(), std::max(VisibleRows(), 1), Client->Pixels()};
     };
+    run(Open2, [this] { files_.Open(); });
+    run(Save1, [this] { Save1Click(Save1); });
+    run(Undo1, [this] { Undo1Click(Undo1); });
+    run(Redo1, [this] { Redo1Click(Redo1); });
+    run(Saveas1, [this] { files_.SaveAs(); });
+    run(Exit1, [this] { close(); });
+    run(About1, [this] { ShowAboutBox(dialogs_, this); });
     run(Reload1, [this] { files_.AskReload(); });
     run(Export1, [this, shown] { ExportPicture(dialogs_, OpenDialog1.FileName, shown(), &Session.Work); });
     run(Copypicture1, [shown] { CopyPicture(shown()); });

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TForm1.h"
 
-#include "AboutBox.h"
 #include "AddressLabels.h"
 #include "AppIcon.h"
 #include "ColourCommands.h"
+#include "ColumnKeys.h"
 #include "CompactMenuBar.h"
 #include "FeaturesOnGrid.h"
 #include "FileIo.h"
@@ -12,7 +12,6 @@
 #include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
-#include "GotoOffset.h"
 #include "Guard.h"
 #include "MenuBarKeyboard.h"
 #include "NamedLists.h"
@@ -20,11 +19,10 @@
 #include "QtDialogs.h"
 #include "RecentFiles.h"
 #include "RowSelection.h"
-#include "SaveQuestions.h"
 #include "SourceCommands.h"
 #include "StatusLine.h"
 #include "ScrollBar.h"
-#include "Scrolling.h"
+#include "WindowStart.h"
 #include "WindowStatus.h"
 #include "Zoom.h"
 #include "WindowZoom.h"
@@ -34,21 +32,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
-#include <QTimer>
-
-#include <string_view>
 
 namespace rastelo {
 
-namespace {
-
-QString q(const char* text) { return QString::fromUtf8(text); }
-
-} // namespace
-
 TForm1::TForm1(Dialogs* dialogs)
-    : ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
+    : MenuTable(this), ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *ownDialogs_, [this] { EndDrag(); })
 {
     UseCompactMenuBarStyle(); // the program's start has set it already
@@ -76,18 +64,14 @@ TForm1::TForm1(Dialogs* dialogs)
     OverviewWindow = status_->Map;
     // The window shows a file loaded, and lets go of one closed, before the
     // features hear of it; the status bar and the fitting come after them.
-    connect(&Session, &FileSession::FileOpened, this, [this](const std::string& path) { showLoaded(path); });
-    connect(&Session, &FileSession::FileClosed, this, [this] { showClosed(); });
-    connect(&Session, &FileSession::FileAwaited, this, [this](const std::string& path) { showAwaited(path); });
-    connect(&Session, &FileSession::Renamed, this, [this] {
-        showFileCaption();
-        status_->Update(); // its tooltip names the file Save writes to
-    });
+    fileWindow_ = std::make_unique<FileWindow>(*this, Session, files_, dialogs_, *Recent, *Status);
+    // The status bar's tooltip names the file Save writes to.
+    connect(&Session, &FileSession::Renamed, this, [this] { status_->Update(); });
     find_ = std::make_unique<FindCommands>(Session);
     labels_ = new AddressLabels(Session);
     sources_ = new SourceCommands(Session, *Savewritessource1);
-    colours_ = new ColourCommands(Session);
-    rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
+    colours_ = new ColourCommands(Session, *Columnascolours1);
+    rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, BlockItems(), *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
     viewCommands_ = std::make_unique<ViewCommands>(
         Session, *this, *zoom_, *labels_,
@@ -113,20 +97,16 @@ TForm1::TForm1(Dialogs* dialogs)
     };
     connect(&Session.Work, &LongWork::NoteChanged, Status,
             [this](const QString& note) { Status->SetProgress(&Session.Work, note); });
-    qApp->installEventFilter(this);
+    columnKeys_ = std::make_unique<ColumnKeys>(*this, *Client, *this);
     setAcceptDrops(true);
 
-    // 251 x 356 centred; Qt sizes the window inside the frame that the
-    // window manager adds, which is not known before the window is shown.
-    resize(InitialWidth, InitialHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(InitialWidth / 2, InitialHeight / 2));
+    PlaceAtStart(*this);
     Client->setFocus();
 }
 
 TForm1::~TForm1()
 {
-    qApp->removeEventFilter(this);
+    columnKeys_.reset();
     Session.Work.Abandon();
     // The parts that outlive others in destruction call back no more.
     Watch.Changed = nullptr;
@@ -164,17 +144,8 @@ void TForm1::clientKeyPressed(QKeyEvent* e)
         e->accept();
         return;
     }
-    // The key of a block command with no rows selected reaches the
-    // command, which says so, rather than doing nothing unseen.
-    if (Client->GridShown()) {
-        const QKeySequence pressed(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
-        for (MenuItem* item : BlockItems())
-            if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
-                item->OnClick(item);
-                e->accept();
-                return;
-            }
-    }
+    if (rows_->TakeKey(QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())))))
+        e->accept();
 }
 
 bool TForm1::Guard(const std::function<void()>& handler) { return Guarded(dialogs_, handler); }
@@ -199,20 +170,13 @@ void TForm1::FormCreate(const std::vector<std::string>& arguments)
 
 void TForm1::UpdateActions()
 {
-    // Every item's enabled state, from what the window holds: a file or
-    // none, the history, the rows selected and the zoom.
+    // The items that follow the session (a file or none, the history) and
+    // the zoom; the features keep their own items' checks and states.
     const bool loaded = Doc.BufferSize != 0 && Client->GridShown();
-    for (MenuItem* item : {Save1, Saveas1, Goto1, Syncoffsets1, Reload1, Export1, Run1, Findnext1, Findprevious1,
-                           Copypicture1, Copysource1, Pastebytes1, Selectrows1, Selectlabel1, Loadlabels1, Addressmap1,
-                           Gotolabel1, Columnascolours1, Coloursfrom1, Import1, Pastepicture1})
+    for (MenuItem* item : FileItems())
         item->setEnabled(loaded);
-    if (colours_)
-        Columnascolours1->SetChecked(loaded && colours_->SelectedAsColours());
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
-    const bool selected = rows_ && rows_->Selected().has_value();
-    for (MenuItem* item : BlockItems())
-        item->setEnabled(selected);
     Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
     Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
 }
@@ -225,47 +189,9 @@ void TForm1::SaveFile() { files_.SaveAndWait(); }
 
 bool TForm1::QuerySaveChanges() { return files_.QuerySaveChanges(); }
 
-void TForm1::Open2Click(MenuItem* /*sender*/) { files_.Open(); }
-
 void TForm1::Save1Click(MenuItem* /*sender*/) { files_.Save(); }
 
-void TForm1::Saveas1Click(MenuItem* /*sender*/) { files_.SaveAs(); }
-
-void TForm1::showClosed()
-{
-    // The grid has let go of the file already.
-    endAwaited();
-    UpdateActions();
-    setWindowTitle(q(NoFileCaption));
-}
-
-void TForm1::showLoaded(const std::string& path)
-{
-    // The grid has shown the file already, its handlers on.
-    endAwaited();
-    showFileCaption();
-    UpdateActions();
-    Recent->Opened(path);
-}
-
-void TForm1::showFileCaption()
-{
-    setWindowTitle(QStringLiteral("Rastelo - ") + QtPath(ExtractFileName(OpenDialog1.FileName)));
-}
-
-void TForm1::Undo1Click(MenuItem* /*sender*/)
-{
-    EndDrag();
-    Session.Undo();
-}
-
-void TForm1::Redo1Click(MenuItem* /*sender*/)
-{
-    EndDrag();
-    Session.Redo();
-}
-
-// ---- view commands ------------------------------------------------------
+// ---- window events ---------------------------------------------------------
 
 void TForm1::EndDrag() { Session.EndDrags(); }
 
@@ -279,7 +205,7 @@ bool TForm1::event(QEvent* event)
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-        fitInitialOuterSize();
+        FitInitialOuterSize(*this, static_cast<bool>(Client->OnResize), initialSizePending_);
         if (status_)
             status_->PlaceOverview(); // the overview moves with the window
         break;
@@ -289,83 +215,10 @@ bool TForm1::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void TForm1::fitInitialOuterSize()
-{
-    // The window starts 251 x 356 from frame to frame. Qt sizes the inside;
-    // the frame that the window manager adds is known only once it is there.
-    if (!initialSizePending_ || !isVisible())
-        return;
-    if (frameGeometry() == geometry())
-        return;
-    const QSize frame = frameGeometry().size() - geometry().size();
-    initialSizePending_ = false;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return;
-    // A loaded file has its width fitted already; only the height is set here.
-    const int width = Client->OnResize ? this->width() : InitialWidth - frame.width();
-    resize(width, InitialHeight - frame.height());
-}
+void TForm1::closeEvent(QCloseEvent* event) { fileWindow_->Close(event); }
 
-// ---- keys and wheel --------------------------------------------------------
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { fileWindow_->DragEnter(event); }
 
-bool TForm1::FormShortCut(int key, bool shift)
-{
-    if (key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (shift || key == Qt::Key_Backtab)
-        Client->SelectPreviousColumn();
-    else
-        Client->SelectNextColumn();
-    return true;
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    // The grid takes the wheel turns over the window itself.
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
-        return false;
-    // Tab and Enter reach the window before the menu and before Qt moves the
-    // focus, while this window is the one taking keys, no modal box is up and
-    // the menu bar has not taken the keyboard (after a tap on Alt).
-    if (menuBar()->hasFocus() || QApplication::activePopupWidget())
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    bool handled = false;
-    Guard([&] { handled = FormShortCut(key->key(), key->modifiers() & Qt::ShiftModifier); });
-    return handled || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return
-        || key->key() == Qt::Key_Enter;
-}
-
-// ---- file commands ---------------------------------------------------------
-
-void TForm1::Exit1Click(MenuItem* /*sender*/) { close(); }
-
-bool TForm1::FormClose()
-{
-    // A pass over the file stops first, leaving things as they were.
-    Session.Work.Stop();
-    if (QuerySaveChanges())
-        return true;
-    ResetDocument();
-    return false;
-}
-
-void TForm1::closeEvent(QCloseEvent* event)
-{
-    bool keepOpen = true;
-    Guard([&] { keepOpen = FormClose(); });
-    if (keepOpen) {
-        event->ignore();
-    } else {
-        OverviewWindow->close();
-        event->accept();
-    }
-}
-
-// ---- go-to and about -------------------------------------------------------
-
-void TForm1::About1Click(MenuItem* /*sender*/) { ShowAboutBox(dialogs_, this); }
+void TForm1::dropEvent(QDropEvent* event) { fileWindow_->Drop(event); }
 
 } // namespace rastelo

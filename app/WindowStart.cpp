@@ -10,11 +10,19 @@
 #include "Version.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace rastelo {
+
+namespace {
+
+constexpr int InitialWidth = 251;
+constexpr int InitialHeight = 356;
+
+} // namespace
 
 int RunWindow(const std::vector<std::string>& arguments, const std::function<void(TForm1&)>& beforeShow)
 {
@@ -67,6 +75,27 @@ std::string ApplyStartView(TForm1& form, const ViewRequest& view)
     else
         form.RepaintDirect();
     return beyond;
+}
+
+void PlaceAtStart(QWidget& window)
+{
+    window.resize(InitialWidth, InitialHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - QPoint(InitialWidth / 2, InitialHeight / 2));
+}
+
+void FitInitialOuterSize(QWidget& window, bool widthFitted, bool& pending)
+{
+    if (!pending || !window.isVisible())
+        return;
+    if (window.frameGeometry() == window.geometry())
+        return;
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    pending = false;
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const int width = widthFitted ? window.width() : InitialWidth - frame.width();
+    window.resize(width, InitialHeight - frame.height());
 }
 
 } // namespace rastelo

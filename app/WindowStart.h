@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace rastelo {
 
 class TForm1;
@@ -22,5 +24,13 @@ int RunWindow(const std::vector<std::string>& arguments, const std::function<voi
 // line's export builds its own, and fits the window to it. Returns why the
 // top offsets were left out (one lies beyond the file's end), or nothing.
 std::string ApplyStartView(TForm1& form, const ViewRequest& view);
+
+// The window starts 251 x 356 from frame to frame, centred on its screen.
+// Qt sizes the inside; the frame that the window manager adds is known only
+// once the window is there, so the fitting runs as it is shown, moved and
+// resized, until it has seen the frame (`pending` then false). A loaded file
+// has its width fitted already: only the height is set then.
+void PlaceAtStart(QWidget& window);
+void FitInitialOuterSize(QWidget& window, bool widthFitted, bool& pending);
 
 } // namespace rastelo

@@ -26,9 +26,13 @@ const QString OctetStream = QStringLiteral("application/octet-stream");
 
 } // namespace
 
-RowSelection::RowSelection(FileSession& session, MenuItem& modeItem, const AddressLabels& labels)
-    : session_(session), window_(session.Window()), modeItem_(modeItem), labels_(labels)
+RowSelection::RowSelection(FileSession& session, MenuItem& modeItem, std::vector<MenuItem*> blockItems,
+                           const AddressLabels& labels)
+    : session_(session), window_(session.Window()), modeItem_(modeItem), blockItems_(std::move(blockItems)),
+      labels_(labels)
 {
+    for (MenuItem* item : blockItems_)
+        item->setEnabled(false);
     // The rows selected mean nothing once the file, the layout or the bytes
     // under a painting stroke change.
     for (auto notice : {&FileSession::FileClosed, &FileSession::LayoutChanged, &FileSession::PaintingStarted})
@@ -94,7 +98,8 @@ void RowSelection::select(std::optional<RowBlock> block)
 {
     const bool changed = block != selected_;
     selected_ = block;
-    window_.UpdateActions();
+    for (MenuItem* item : blockItems_)
+        item->setEnabled(selected_.has_value());
     auto shown = [this](int32_t offset) {
         return MarginText(session_.View, session_.Doc.BufferSize, session_.Doc.AddressFormat, offset);
     };
@@ -178,6 +183,18 @@ QString mebibytes(size_t bytes)
 }
 
 } // namespace
+
+bool RowSelection::TakeKey(const QKeySequence& pressed)
+{
+    if (!window_.GridShown())
+        return false;
+    for (MenuItem* item : blockItems_)
+        if (!item->isEnabled() && item->shortcut() == pressed && item->OnClick) {
+            item->OnClick(item);
+            return true;
+        }
+    return false;
+}
 
 bool RowSelection::noneSelected()
 {

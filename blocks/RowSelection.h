@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class QKeySequence;
+
 namespace rastelo {
 
 class AddressLabels;
@@ -19,9 +21,11 @@ class SessionWindow;
 // Paste bytes, the block commands, and Copy as source of the selection.
 class RowSelection {
 public:
-    // `modeItem` is the menu item whose check mark is the mode; `labels`
-    // name the rows in Copy as source.
-    RowSelection(FileSession& session, MenuItem& modeItem, const AddressLabels& labels);
+    // `modeItem` is the menu item whose check mark is the mode; the block
+    // items, enabled while rows are selected, are the commands on them;
+    // `labels` name the rows in Copy as source.
+    RowSelection(FileSession& session, MenuItem& modeItem, std::vector<MenuItem*> blockItems,
+                 const AddressLabels& labels);
     ~RowSelection();
     RowSelection(const RowSelection&) = delete;
     RowSelection& operator=(const RowSelection&) = delete;
@@ -59,6 +63,9 @@ public:
     bool CommandRunning() const { return run_.Running(); }
     // Copy as source: the selection when there is one, else the rows on screen.
     void CopySource(SourceForm form);
+    // The key of a block command with no rows selected reaches the command,
+    // which says so, rather than doing nothing unseen; true when it did.
+    bool TakeKey(const QKeySequence& pressed);
 
 private:
     void select(std::optional<RowBlock> block);
@@ -78,6 +85,7 @@ private:
     FileSession& session_;
     SessionWindow& window_;
     MenuItem& modeItem_;
+    const std::vector<MenuItem*> blockItems_;
     const AddressLabels& labels_;
     std::optional<RowBlock> selected_;
     // The session's notices heard, let go of when the selection goes.

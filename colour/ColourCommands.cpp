@@ -2,6 +2,7 @@
 #include "ColourCommands.h"
 
 #include "Dialogs.h"
+#include "MenuItem.h"
 #include "NamedLists.h"
 #include "Numbers.h"
 #include "QtPath.h"
@@ -59,15 +60,19 @@ Palette StoredPalette()
     return ReadPaletteName(QSettings().value(PaletteKey).toString().toStdString()).value_or(Palette::Ntsc);
 }
 
-ColourCommands::ColourCommands(FileSession& session)
-    : QObject(&session.Window().Frame()), session_(session), window_(session.Window())
+ColourCommands::ColourCommands(FileSession& session, MenuItem& asColours)
+    : QObject(&session.Window().Frame()), session_(session), window_(session.Window()), asColours_(asColours)
 {
+    // The check follows the selected column, which the mouse and keys move.
+    for (auto notice : {&ViewHome::LayoutChanged, &ViewHome::LookChanged})
+        connect(&session_.Viewing, notice, this, [this] { ShowCheck(); });
     current_.Standard = StoredPalette();
     for (auto notice : {&FileSession::FileOpened, &FileSession::FileReplaced})
         connect(&session_, notice, this, [this](const std::string& path) { fileLoaded(path); });
     connect(&session_, &FileSession::FileClosed, this, [this] {
         filePath_.clear();
         current_.Columns = {};
+        ShowCheck();
     });
     // Saved under another name, the file keeps its colours under that name.
     connect(&session_, &FileSession::Renamed, this, [this](const std::string& path) {
@@ -81,7 +86,12 @@ void ColourCommands::fileLoaded(const std::string& path)
     filePath_ = path;
     current_.Columns = storedColumns(path);
     // The item's check says what the remembered setting draws.
-    window_.UpdateActions();
+    ShowCheck();
+}
+
+void ColourCommands::ShowCheck()
+{
+    asColours_.SetChecked(session_.Loaded() && window_.GridShown() && SelectedAsColours());
 }
 
 bool ColourCommands::SelectedAsColours() const
@@ -94,7 +104,7 @@ void ColourCommands::apply(const ColumnColourings& columns)
     current_.Columns = columns;
     if (!filePath_.empty())
         storeColumns(filePath_, columns);
-    window_.UpdateActions();
+    ShowCheck();
     if (window_.GridShown())
         window_.RepaintDirect();
 }
@@ -103,7 +113,6 @@ void ColourCommands::ChoosePalette(Palette palette)
 {
     current_.Standard = palette;
     QSettings().setValue(PaletteKey, QString::fromLatin1(PaletteName(palette)));
-    window_.UpdateActions();
     if (window_.GridShown())
         window_.RepaintDirect();
 }

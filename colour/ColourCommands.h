@@ -10,6 +10,7 @@
 
 namespace rastelo {
 
+class MenuItem;
 class SessionWindow;
 
 // The console's colours in the window: the palette (View, Palette;
@@ -19,11 +20,15 @@ class SessionWindow;
 class ColourCommands : public QObject {
     Q_OBJECT
 public:
-    explicit ColourCommands(FileSession& session);
+    // `asColours` is View, "Column as colours": its check follows the
+    // selected column and the file's remembered colours.
+    ColourCommands(FileSession& session, MenuItem& asColours);
 
     const Colouring& Current() const { return current_; }
     // Whether the selected column shows its bytes as colours.
     bool SelectedAsColours() const;
+    // The check of "Column as colours", shown a file loaded.
+    void ShowCheck();
 
     void ChoosePalette(Palette palette);
     // Shows the selected column's bytes as colours, or as bits again.
@@ -37,6 +42,7 @@ private:
 
     FileSession& session_;
     SessionWindow& window_;
+    MenuItem& asColours_;
     std::string filePath_;
     Colouring current_;
 };

@@ -333,8 +333,6 @@ void GridWidget::selectColumn(int32_t column)
     DrawColumnFrame(Colours().BtnFace);
     session_.Viewing.SelectColumn(column);
     session_.Scroll.SetPosition(View.ColumnOffsets[static_cast<size_t>(View.SelectedColumn)]);
-    // The checks of the column's own settings follow it.
-    session_.Window().UpdateActions();
     RepaintDirect();
 }
 

@@ -56,7 +56,6 @@ void ViewCommands::Mirror1Click(MenuItem* /*sender*/)
     session_.Viewing.SetMirror(!session_.Viewing.Flags().Mirror);
     const ViewSettings& view = session_.View;
     session_.Scroll.SetPosition(view.ColumnOffsets[static_cast<size_t>(view.SelectedColumn)]);
-    window_.UpdateActions();
     grid_.ScrollBar1Change();
 }
 
@@ -83,7 +82,6 @@ void ViewCommands::N1Click(MenuItem* sender)
     if (sender->Tag <= 0)
         return;
     session_.Viewing.SetWidth(sender->Tag);
-    window_.UpdateActions();
     zoom_.FitToScreen();
     window_.RunResizeProcedure();
 }
@@ -91,7 +89,6 @@ void ViewCommands::N1Click(MenuItem* sender)
 void ViewCommands::NshortcutClick(MenuItem* /*sender*/)
 {
     session_.Viewing.CycleWidth();
-    window_.UpdateActions();
     zoom_.FitToScreen();
     window_.RunResizeProcedure();
 }
