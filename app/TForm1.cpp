@@ -8,6 +8,7 @@
 #include "CompactMenuBar.h"
 #include "FileIo.h"
 #include "FindCommands.h"
+#include "FormatCommands.h"
 #include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
@@ -22,6 +23,7 @@
 #include "SaveQuestions.h"
 #include "SourceCommands.h"
 #include "StatusLine.h"
+#include "TileRows.h"
 #include "ScrollBar.h"
 #include "Scrolling.h"
 #include "WindowStatus.h"
@@ -88,6 +90,11 @@ TForm1::TForm1(Dialogs* dialogs)
     colours_ = new ColourCommands(Session);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
+    formats_->LeavingBits = [this] {
+        rows_->Forget();
+        if (rows_->Selecting())
+            rows_->ToggleMode();
+    };
     viewCommands_ = std::make_unique<ViewCommands>(
         Session, *this, *zoom_, *labels_,
         ViewItems{Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Bitmode, {N1, N2, N3, N4, N5, N6}});
@@ -208,7 +215,15 @@ void TForm1::UpdateActions()
         Columnascolours1->SetChecked(loaded && colours_->SelectedAsColours());
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
-    const bool selected = rows_ && rows_->Selected().has_value();
+    // What works on rows of bytes waits for one bit a cell.
+    if (!ShowsBits(View))
+        for (MenuItem* item : {Playfield1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, Pastebytes1,
+                               Copybytes1, Selectrows1, Selectlabel1, Columnascolours1, Coloursfrom1, Import1,
+                               Pastepicture1, Export1})
+            item->setEnabled(false);
+    else
+        Playfield1->setEnabled(true);
+    const bool selected = rows_ && rows_->Selected().has_value() && ShowsBits(View);
     for (MenuItem* item : BlockItems())
         item->setEnabled(selected);
     Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());

@@ -94,6 +94,7 @@ public:
     Overview* OverviewWindow;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
+    MenuItem* Pixelformat1;
 
     ViewFlags Flags() const override;
     SystemColours Colours() const override { return Client->Colours(); }
@@ -125,6 +126,7 @@ public:
     class WindowZoom& Zoom() { return *zoom_; }
     // The View and Options commands.
     ViewCommands& ViewMenu() { return *viewCommands_; }
+    class FormatCommands& Formats() { return *formats_; }
 
     void ResetDocument();
     void LoadFile();
@@ -192,10 +194,12 @@ private:
     SourceCommands* sources_ = nullptr;
     ColourCommands* colours_ = nullptr;
     std::unique_ptr<ViewCommands> viewCommands_;
+    class FormatCommands* formats_ = nullptr;
     RadioGroup directionGroup_{this}; // Ascend, Descend
     RadioGroup widthGroup_{this};     // N1..N6
     RadioGroup sourceGroup_{this};    // the source forms
     RadioGroup paletteGroup_{this};   // NTSC, PAL, SECAM
+    RadioGroup formatGroup_{this};    // the pixel formats
 };
 
 } // namespace rastelo
