@@ -217,9 +217,8 @@ void TForm1::UpdateActions()
     Redo1->setEnabled(loaded && History.CanRedo());
     // What works on rows of bytes waits for one bit a cell.
     if (!ShowsBits(View))
-        for (MenuItem* item : {Playfield1, Find1, Findnext1, Findprevious1, Copypicture1, Copysource1, Pastebytes1,
-                               Copybytes1, Selectrows1, Selectlabel1, Columnascolours1, Coloursfrom1, Import1,
-                               Pastepicture1, Export1})
+        for (MenuItem* item : {Playfield1, Find1, Findnext1, Findprevious1, Copysource1, Pastebytes1, Copybytes1,
+                               Selectrows1, Selectlabel1, Columnascolours1, Coloursfrom1, Import1, Pastepicture1})
             item->setEnabled(false);
     else
         Playfield1->setEnabled(true);

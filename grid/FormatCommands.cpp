@@ -93,8 +93,8 @@ void FormatCommands::Choose(const TileForm& form)
     storeForm(filePath_, form);
     if (form != TileForm{})
         window_.StatusBarLine().SetNote(
-            QStringLiteral("Rows, find, the block commands, Copy as source, pictures and colours from columns work "
-                           "on one bit a cell only (Atari 2600)."));
+            QStringLiteral("Rows, find, the block commands, Copy as source, Import and Paste picture and colours "
+                           "from columns work on one bit a cell only (Atari 2600)."));
 }
 
 void FormatCommands::show(const TileForm& form)

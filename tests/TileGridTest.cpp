@@ -330,6 +330,39 @@ TEST_F(TileWindow, WhatWorksOnRowsOfBytesIsRefusedInATileFormAndChangesNothing)
         << Form->Status->Note().toStdString();
 }
 
+TEST_F(TileWindow, ExportPictureWritesThePixelsAsAnIndexedPictureInTheFormsColours)
+{
+    std::vector<uint8_t> bytes(256);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    StartWith(bytes, 120);
+    choose("gb");
+    Key(Qt::Key_Down);
+    Form->Mirror1->trigger();
+    ASSERT_TRUE(Form->Export1->isEnabled());
+    const TileForm gb = named("gb");
+    const TileStream stream(gb);
+    struct Case {
+        int Form; // the export box's choice: 1 the rows shown, 2 the whole file
+        int32_t Rows;
+    };
+    for (const Case& c : {Case{1, Form->VisibleRows()}, Case{2, 256 / 2}}) {
+        SCOPED_TRACE(c.Form);
+        const std::string path = Dir.Path().string() + "/gb" + std::to_string(c.Form) + ".png";
+        Dialogs.ExportChoices = {std::make_pair(path, c.Form)};
+        Form->Export1->trigger();
+        QImage picture(QString::fromStdString(path));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+        ASSERT_EQ(picture.size(), QSize(8, c.Rows));
+        for (int y = 0; y < c.Rows; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(picture.pixelIndex(x, y), stream.Value(bytes, 1 + y, 7 - x)) << x << "," << y << " mirrored";
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(picture.color(v) & 0xFFFFFFu, DefaultColours(gb)[static_cast<size_t>(v)]);
+    }
+}
+
 // ---- the command line ------------------------------------------------------
 
 int runProgram(const std::vector<std::string>& arguments, const std::string& folder)
