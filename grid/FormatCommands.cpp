@@ -2,6 +2,7 @@
 #include "FormatCommands.h"
 
 #include "FileSession.h"
+#include "GridWidget.h"
 #include "MenuItem.h"
 #include "QtPath.h"
 #include "Scrolling.h"
@@ -9,6 +10,7 @@
 #include "StatusLine.h"
 #include "TileRows.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
 
@@ -60,6 +62,7 @@ FormatCommands::FormatCommands(FileSession& session, MenuItem& owner, RadioGroup
         items_.push_back(item);
     }
     showChecks();
+    window_.ClientWidget().installEventFilter(this);
     // A view set elsewhere (the command line's) shows in the checks.
     connect(&session_.Viewing, &ViewHome::LayoutChanged, this, [this] {
         showChecks();
@@ -108,6 +111,7 @@ void FormatCommands::show(const TileForm& form)
         LeavingBits();
     const int32_t size = session_.Doc.BufferSize;
     view.SetForm(form, size);
+    ChooseColour(1);
     showChecks();
     window_.UpdateActions();
     if (size == 0)
@@ -127,6 +131,31 @@ bool FormatCommands::Refused(const QString& command)
     if (ShowsBits(session_.View))
         return false;
     window_.StatusBarLine().SetNote(command + QStringLiteral(" works on one bit a cell only (Atari 2600)."));
+    return true;
+}
+
+void FormatCommands::ChooseColour(int32_t colour)
+{
+    const int32_t mask = session_.View.Form.ValueMask();
+    colour_ = static_cast<uint8_t>(colour & mask);
+    if (auto* grid = qobject_cast<GridWidget*>(&window_.ClientWidget()))
+        grid->Drag.PaintValue = colour_;
+}
+
+bool FormatCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || ShowsBits(session_.View) || !window_.GridShown())
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_BracketLeft && key->key() != Qt::Key_BracketRight)
+        || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+        return QObject::eventFilter(watched, event);
+    window_.Guard([&] {
+        ChooseColour(colour_ + (key->key() == Qt::Key_BracketRight ? 1 : -1));
+        window_.StatusBarLine().SetNote(QStringLiteral("The left button paints colour %1 of 0-%2; [ and ] choose another.")
+                                            .arg(colour_)
+                                            .arg(session_.View.Form.ValueMask()));
+    });
     return true;
 }
 

@@ -34,10 +34,17 @@ public:
     // True, with the reason in the status bar, where the view is in a tile
     // form and `command` works on one bit a cell alone.
     bool Refused(const QString& command);
+    // The colour the left button paints in a tile form, 1 at first; [ and ]
+    // over the grid choose the previous and the next one.
+    uint8_t PaintColour() const { return colour_; }
+    void ChooseColour(int32_t colour);
 
     // Run when a tile form takes over from one bit a cell: what works on
     // rows of bytes lets go of them.
     std::function<void()> LeavingBits;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fileLoaded(const std::string& path);
@@ -48,6 +55,7 @@ private:
     SessionWindow& window_;
     std::string filePath_;
     std::vector<MenuItem*> items_;
+    uint8_t colour_ = 1;
 };
 
 } // namespace rastelo

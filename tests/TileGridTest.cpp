@@ -309,6 +309,43 @@ TEST_F(TileWindow, AStrokePaintsEveryPlanesBitOfEachPixelAndIsOneUndoStep)
     }
 }
 
+TEST_F(TileWindow, BracketsChooseTheColourTheLeftButtonPaintsAndToggleBitModePaintsZeroOverIt)
+{
+    StartWith(std::vector<uint8_t>(64, 0));
+    Key(Qt::Key_BracketRight);
+    EXPECT_EQ(Bytes(), std::vector<uint8_t>(64, 0)) << "in one bit a cell the key does nothing";
+    choose("nes");
+    const TileStream stream(named("nes"));
+    struct Step {
+        std::vector<int> Keys;
+        bool Toggle;
+        int32_t X;
+        uint8_t Value; // pixel X of row 0 after the click
+        const char* Note;
+    };
+    const Step steps[] = {
+        {{Qt::Key_BracketRight}, false, 0, 2, "colour 2 of 0-3"},
+        {{Qt::Key_BracketRight, Qt::Key_BracketRight}, false, 1, 0, "colour 0 of 0-3"}, // 3, then round to 0
+        {{Qt::Key_BracketLeft}, false, 2, 3, "colour 3 of 0-3"},
+        // Toggle bit mode: a stroke starting on the chosen colour paints 0.
+        {{}, true, 2, 0, "colour 3 of 0-3"},
+        {{}, true, 2, 3, "colour 3 of 0-3"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Note);
+        for (int key : step.Keys)
+            Key(key);
+        if (!step.Keys.empty()) {
+            EXPECT_TRUE(Form->Status->Note().contains(QString::fromLatin1(step.Note)))
+                << Form->Status->Note().toStdString();
+        }
+        if (step.Toggle != Form->Bitmode->Checked())
+            Form->Bitmode->trigger();
+        QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, step.X, 0));
+        EXPECT_EQ(stream.Value(Bytes(), 0, step.X), step.Value);
+    }
+}
+
 TEST_F(TileWindow, WhatWorksOnRowsOfBytesIsRefusedInATileFormAndChangesNothing)
 {
     std::vector<uint8_t> bytes(64);
