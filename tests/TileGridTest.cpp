@@ -14,6 +14,7 @@
 #include "TileRows.h"
 #include "TileStream.h"
 #include "WindowFixture.h"
+#include "WindowStart.h"
 
 #include <QImage>
 #include <QMenu>
@@ -218,6 +219,25 @@ TEST_F(TileWindow, PixelFormatIsARadioSubmenuOfTheViewMenuRememberedForEachFile)
     Form.reset();
     Start({"rastelo", first});
     EXPECT_EQ(Form->View.Form, TileForm{});
+}
+
+TEST_F(TileWindow, TheCommandLinesFormStartsTheWindowWithTheRowHoldingEachOffsetOnTop)
+{
+    StartWith(std::vector<uint8_t>(0x200, 0), 120);
+    ViewRequest asked;
+    asked.Width = 2;
+    asked.Form = named("snes4");
+    asked.TopOffsets = {0x13, 0x41};
+    ASSERT_EQ(ApplyStartView(*Form, asked), "");
+    EXPECT_EQ(Form->View.Form, named("snes4"));
+    EXPECT_TRUE(formItem("snes4")->Checked());
+    EXPECT_FALSE(Form->Playfield1->isEnabled());
+    // 0x13: plane 3 of tile 0's row 1; 0x41: plane 1 of tile 2's row 0.
+    EXPECT_EQ(Offset(0), 1);
+    EXPECT_EQ(Offset(1), 16);
+    EXPECT_EQ(Position(), 1);
+    EXPECT_EQ(Form->Status->FullText().contains(QStringLiteral("[0002] 0040")), true)
+        << Form->Status->FullText().toStdString();
 }
 
 TEST_F(TileWindow, KeysWheelAndGoToMoveByRowsOfPixelsAndTheBitsViewComesBackAsItWas)
