@@ -4,6 +4,7 @@
 #include "FileSession.h"
 #include "GridWidget.h"
 #include "MenuItem.h"
+#include "PaletteStrip.h"
 #include "QtPath.h"
 #include "Scrolling.h"
 #include "SessionWindow.h"
@@ -11,8 +12,10 @@
 #include "TileRows.h"
 
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -140,6 +143,21 @@ void FormatCommands::ChooseColour(int32_t colour)
     colour_ = static_cast<uint8_t>(colour & mask);
     if (auto* grid = qobject_cast<GridWidget*>(&window_.ClientWidget()))
         grid->Drag.PaintValue = colour_;
+    // The strip beside the status line shows the form's colours; one bit a
+    // cell shows none, as it always has.
+    auto* frame = qobject_cast<QMainWindow*>(&window_.Frame());
+    if (ShowsBits(session_.View) || !frame) {
+        if (strip_)
+            strip_->hide();
+        return;
+    }
+    if (!strip_) {
+        strip_ = new PaletteStrip(frame);
+        strip_->Chosen = [this](int32_t chosen) { window_.Guard([&] { ChooseColour(chosen); }); };
+        frame->statusBar()->addPermanentWidget(strip_);
+    }
+    strip_->Show(DefaultColours(session_.View.Form), colour_);
+    strip_->show();
 }
 
 bool FormatCommands::eventFilter(QObject* watched, QEvent* event)

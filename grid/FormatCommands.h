@@ -14,6 +14,7 @@ namespace rastelo {
 
 class FileSession;
 class MenuItem;
+class PaletteStrip;
 class RadioGroup;
 class SessionWindow;
 
@@ -56,6 +57,7 @@ private:
     std::string filePath_;
     std::vector<MenuItem*> items_;
     uint8_t colour_ = 1;
+    PaletteStrip* strip_ = nullptr; // in the status bar once a tile form is shown
 };
 
 } // namespace rastelo

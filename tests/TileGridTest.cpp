@@ -351,6 +351,10 @@ TEST_F(TileWindow, BracketsChooseTheColourTheLeftButtonPaintsAndToggleBitModePai
         {{}, true, 2, 0, "colour 3 of 0-3"},
         {{}, true, 2, 3, "colour 3 of 0-3"},
     };
+    auto* strip = Form->findChild<QWidget*>(QStringLiteral("PaletteStrip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->accessibleName(), QStringLiteral("Colour 1 of 0-3"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.Note);
         for (int key : step.Keys)
@@ -363,7 +367,15 @@ TEST_F(TileWindow, BracketsChooseTheColourTheLeftButtonPaintsAndToggleBitModePai
             Form->Bitmode->trigger();
         QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, step.X, 0));
         EXPECT_EQ(stream.Value(Bytes(), 0, step.X), step.Value);
+        EXPECT_TRUE(strip->accessibleName().startsWith(QStringLiteral("Colour ") + QString::fromLatin1(step.Note + 7)));
     }
+    // A click on the strip's swatch of colour 2 chooses it.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(2 * 14 + 7, 7));
+    EXPECT_EQ(strip->accessibleName(), QStringLiteral("Colour 2 of 0-3"));
+    QTest::mouseClick(Form->Client, Qt::LeftButton, Qt::NoModifier, CellCentre(0, 5, 0));
+    EXPECT_EQ(stream.Value(Bytes(), 0, 5), 2);
+    choose("2600");
+    EXPECT_FALSE(strip->isVisible()) << "one bit a cell shows no strip";
 }
 
 TEST_F(TileWindow, WhatWorksOnRowsOfBytesIsRefusedInATileFormAndChangesNothing)
