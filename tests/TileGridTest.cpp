@@ -3,6 +3,7 @@
 // written by hand from each machine's layout, the rows of pixels scrolled
 // and gone to, the pixels painted back into every plane, the form remembered
 // for each file and taken from the command line.
+#include "BitEditor.h"
 #include "ChildProcess.h"
 #include "Format.h"
 #include "RowSelection.h"
@@ -146,6 +147,29 @@ TEST(TileGrid, TheOptionsKeepTheirSenseOnPixels)
     const Picture wide = Paint(doc, stretched, {.Stretch = true});
     EXPECT_EQ(wide.Cell(0, 3, 0), shade(nes, 3));
     EXPECT_EQ(wide.Geo.Cell(0, 1, 0).Width(), 24) << "Stretch doubles the pixels' width";
+}
+
+TEST(TileGrid, AFileShorterThanATileGoesOnFromItsStartAndPaintsEachByteOnce)
+{
+    // Five bytes of NES: plane 1 of row 0 is byte 8, which is byte 3 again.
+    Document doc = documentOf({0x55, 0x00, 0x00, 0x0F, 0x00});
+    ViewSettings view;
+    view.Form = named("nes");
+    const TileStream stream(view.Form);
+    const Picture picture = Paint(doc, view, {});
+    for (int32_t j = 0; j < 8; ++j)
+        EXPECT_EQ(picture.Cell(0, j, 0), shade(view.Form, stream.Value(doc.Bytes(), 0, j))) << j;
+    EXPECT_EQ(stream.Value(doc.Bytes(), 0, 7), 3);
+    // Row 3's plane 0 is byte 3 and its plane 1 byte 11, which is byte 1.
+    DragState drag;
+    StartDrag(drag, true);
+    drag.PaintValue = 2;
+    const Rect cell = GeometryOf(view, doc.MarginWidth).Cell(0, 0, 3);
+    const auto edits = EditLineTo(drag, doc, view, {}, 310, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    ApplyEdits(doc, edits);
+    EXPECT_EQ(stream.Value(doc.Bytes(), 3, 0), 2);
+    EXPECT_EQ(doc.Buffer[3], 0x0F) << "plane 0's bit of pixel 0 was clear";
+    EXPECT_EQ(doc.Buffer[1], 0x80);
 }
 
 TEST(TileGrid, TheMarginAndTheStatusBarNameTheRowsFirstByteTheTileThePixelAndItsBytes)
