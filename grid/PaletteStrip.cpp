@@ -11,7 +11,7 @@ namespace rastelo {
 PaletteStrip::PaletteStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PaletteStrip"));
-    setFixedHeight(Swatch);
+    setFixedHeight(Height);
 }
 
 void PaletteStrip::Show(const TileColours& colours, int32_t chosen)
@@ -20,7 +20,7 @@ void PaletteStrip::Show(const TileColours& colours, int32_t chosen)
     chosen_ = chosen;
     setAccessibleName(QStringLiteral("Colour %1 of 0-%2").arg(chosen).arg(static_cast<int>(colours.size()) - 1));
     setToolTip(accessibleName());
-    setFixedWidth(shown() * Swatch);
+    setFixedWidth(shown() * swatch());
     update();
 }
 
@@ -32,26 +32,26 @@ int32_t PaletteStrip::first() const
     return std::clamp(chosen_ - MaxShown / 2, 0, std::max(count - MaxShown, 0));
 }
 
-QSize PaletteStrip::sizeHint() const { return {shown() * Swatch, Swatch}; }
+QSize PaletteStrip::sizeHint() const { return {shown() * swatch(), Height}; }
 
 void PaletteStrip::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     for (int32_t i = 0; i < shown(); ++i) {
         const auto value = static_cast<size_t>(first() + i);
-        const QRect swatch(i * Swatch, 0, Swatch, Swatch);
-        painter.fillRect(swatch, QColor::fromRgb(0xFF000000u | colours_[value]));
+        const QRect box(i * swatch(), 0, swatch(), Height);
+        painter.fillRect(box, QColor::fromRgb(0xFF000000u | colours_[value]));
         if (static_cast<int32_t>(value) == chosen_) {
             painter.setPen(Qt::red);
-            painter.drawRect(swatch.adjusted(0, 0, -1, -1));
-            painter.drawRect(swatch.adjusted(1, 1, -2, -2));
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+            painter.drawRect(box.adjusted(1, 1, -2, -2));
         }
     }
 }
 
 void PaletteStrip::mousePressEvent(QMouseEvent* event)
 {
-    const int32_t i = static_cast<int32_t>(event->position().x()) / Swatch;
+    const int32_t i = static_cast<int32_t>(event->position().x()) / swatch();
     if (i >= 0 && i < shown() && Chosen)
         Chosen(first() + i);
 }

@@ -29,10 +29,13 @@ protected:
 private:
     int32_t first() const;
     int32_t shown() const;
+    // Four colours get wide swatches, more narrow ones, so that the strip
+    // leaves the status line its room.
+    int32_t swatch() const { return shown() <= 4 ? 14 : 7; }
 
     TileColours colours_;
     int32_t chosen_ = 0;
-    static constexpr int32_t Swatch = 14;
+    static constexpr int32_t Height = 14;
     static constexpr int32_t MaxShown = 16;
 };
 
