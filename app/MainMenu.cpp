@@ -8,6 +8,7 @@
 #include "GridWidget.h"
 #include "ColourCommands.h"
 #include "FindCommands.h"
+#include "FormatCommands.h"
 #include "ImportCommands.h"
 #include "PictureCommands.h"
 #include "RecentFiles.h"
@@ -100,6 +101,7 @@ void TForm1::createMenus()
     Mirror1 = item("Mirror1", "Mirror", QKeySequence(Qt::CTRL | Qt::Key_M), "Ctrl+M");
     Playfield1 = item("Playfield1", "Playfield mode", QKeySequence(Qt::CTRL | Qt::Key_P), "Ctrl+P");
     Width1 = item("Width1", "Byte width");
+    Pixelformat1 = item("Pixelformat1", "Pixel format");
     Statusbar1 = item("Statusbar1", "Status bar");
     Overview1 = item("Overview1", "Overview", QKeySequence(Qt::Key_F2), "F2");
     Addressmap1 = item("Addressmap1", "Address map...");
@@ -160,7 +162,8 @@ void TForm1::createMenus()
     SourceC1->MakeRadioItem(sourceGroup_);
     (StoredSourceForm() == SourceForm::C ? SourceC1 : SourceAsm1)->SetChecked(true);
     QMenu* view = submenu(View1);
-    view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1});
+    view->addActions({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Pixelformat1});
+    formats_ = new FormatCommands(Session, *Pixelformat1, formatGroup_);
     view->addSeparator();
     view->addActions({Statusbar1, Overview1});
     view->addSeparator();
@@ -195,11 +198,12 @@ void TForm1::createMenus()
                       Selectrows1, Copybytes1, Pastebytes1, Fliprows1, Mirrorbits1, Shiftleft1, Shiftright1, Moveup1,
                       Movedown1, Invertbits1, Clear1, Fill1, Selectlabel1, Pastepicture1});
     AssignAccessKeys({Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Width1, Statusbar1, Overview1, Zoomin1,
-                      Zoomout1, Actualsize1, Addressmap1, Palette1, Columnascolours1, Coloursfrom1});
+                      Zoomout1, Actualsize1, Addressmap1, Palette1, Columnascolours1, Coloursfrom1, Pixelformat1});
+    AssignAccessKeys(formats_->Items());
     AssignAccessKeys({PaletteNtsc1, PalettePal1, PaletteSecam1});
     AssignAccessKeys({N1, N2, N3, N4, N5, N6});
     AssignAccessKeys({Goto1, Bitmode, Syncoffsets1, Gotolabel1});
-    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1, Palette1})
+    for (MenuItem* top : {Open1, Edit1, View1, Options1, Width1, Recent1, Palette1, Pixelformat1})
         top->menu()->setTitle(top->text());
     // The View and Options commands send the view its commands.
     auto onView = [this](MenuItem* menuItem, void (ViewCommands::*handler)(MenuItem*)) {
@@ -280,7 +284,10 @@ void TForm1::createMenus()
         {Fill1, BlockCommand::Fill},
     };
     for (const auto& [menuItem, command] : blockCommands)
-        run(menuItem, [this, command] { rows_->Run(command); });
+        run(menuItem, [this, menuItem, command] {
+            if (!formats_->Refused(menuItem->Caption()))
+                rows_->Run(command);
+        });
     run(Zoomin1, [this] { zoom_->To(ZoomIn(View.Zoom)); });
     run(Zoomout1, [this] { zoom_->To(ZoomOut(View.Zoom)); });
     run(Actualsize1, [this] { zoom_->To(1); });

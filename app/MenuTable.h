@@ -11,7 +11,7 @@ namespace rastelo {
 // table (MainMenu.cpp); the radio items' groups beside them.
 struct MenuTable {
     explicit MenuTable(QObject* owner)
-        : directionGroup_(owner), widthGroup_(owner), sourceGroup_(owner), paletteGroup_(owner)
+        : directionGroup_(owner), widthGroup_(owner), sourceGroup_(owner), paletteGroup_(owner), formatGroup_(owner)
     {
     }
 
@@ -27,6 +27,7 @@ struct MenuTable {
         *Movedown1, *Invertbits1, *Clear1, *Fill1;
     MenuItem *Nshortcut, *N1, *N2, *N3, *N4, *N5, *N6;
     MenuItem *Options1, *Goto1, *Bitmode, *Syncoffsets1, *About1;
+    MenuItem* Pixelformat1;
 
     // The commands that act on selected rows.
     std::vector<MenuItem*> BlockItems() const
@@ -46,6 +47,7 @@ protected:
     RadioGroup widthGroup_;     // N1..N6
     RadioGroup sourceGroup_;    // the source forms
     RadioGroup paletteGroup_;   // NTSC, PAL, SECAM
+    RadioGroup formatGroup_;    // the pixel formats
 };
 
 } // namespace rastelo

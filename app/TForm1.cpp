@@ -9,6 +9,7 @@
 #include "FeaturesOnGrid.h"
 #include "FileIo.h"
 #include "FindCommands.h"
+#include "FormatCommands.h"
 #include "FontWarmUp.h"
 #include "Format.h"
 #include "Geometry.h"
@@ -21,6 +22,7 @@
 #include "RowSelection.h"
 #include "SourceCommands.h"
 #include "StatusLine.h"
+#include "TileRows.h"
 #include "ScrollBar.h"
 #include "WindowStart.h"
 #include "WindowStatus.h"
@@ -73,6 +75,11 @@ TForm1::TForm1(Dialogs* dialogs)
     colours_ = new ColourCommands(Session, *Columnascolours1);
     rows_ = std::make_unique<RowSelection>(Session, *Selectrows1, BlockItems(), *labels_);
     labels_->SelectRowsAt = [this](int32_t offset) { rows_->SelectLabelRowsAt(offset); };
+    formats_->LeavingBits = [this] {
+        rows_->Forget();
+        if (rows_->Selecting())
+            rows_->ToggleMode();
+    };
     viewCommands_ = std::make_unique<ViewCommands>(
         Session, *this, *zoom_, *labels_,
         ViewItems{Stretch1, Ascend1, Desend1, Invert1, Mirror1, Playfield1, Bitmode, {N1, N2, N3, N4, N5, N6}});
@@ -177,6 +184,13 @@ void TForm1::UpdateActions()
         item->setEnabled(loaded);
     Undo1->setEnabled(loaded && History.CanUndo());
     Redo1->setEnabled(loaded && History.CanRedo());
+    // What works on rows of bytes waits for one bit a cell.
+    if (!ShowsBits(View))
+        for (MenuItem* item : {Playfield1, Find1, Findnext1, Findprevious1, Copysource1, Pastebytes1, Copybytes1,
+                               Selectrows1, Selectlabel1, Columnascolours1, Coloursfrom1, Import1, Pastepicture1})
+            item->setEnabled(false);
+    else
+        Playfield1->setEnabled(true);
     Zoomin1->setEnabled(View.Zoom != ZoomSteps.back());
     Zoomout1->setEnabled(View.Zoom != ZoomSteps.front());
 }

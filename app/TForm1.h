@@ -107,6 +107,7 @@ public:
     class WindowZoom& Zoom() { return *zoom_; }
     // The View and Options commands.
     ViewCommands& ViewMenu() { return *viewCommands_; }
+    class FormatCommands& Formats() { return *formats_; }
 
     void ResetDocument();
     void LoadFile();
@@ -153,6 +154,7 @@ private:
     ColourCommands* colours_ = nullptr;
     std::unique_ptr<GridFeatures> features_;
     std::unique_ptr<ViewCommands> viewCommands_;
+    class FormatCommands* formats_ = nullptr;
 };
 
 } // namespace rastelo

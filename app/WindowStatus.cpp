@@ -13,6 +13,7 @@
 #include "StatusLine.h"
 #include "StatusTexts.h"
 #include "TForm1.h"
+#include "TileRows.h"
 
 #include <QFileInfo>
 #include <QLayout>
@@ -107,10 +108,18 @@ void WindowStatus::Outline()
     const Document& doc = form_.Doc;
     const bool descend = form_.Flags().Descend;
     std::vector<std::pair<int32_t, int32_t>> ranges;
-    if (doc.BufferSize != 0)
-        for (int32_t c = 0; c < form_.View.ByteWidth; ++c)
-            ranges.emplace_back(ByteOffsetAt(form_.View, descend, doc.BufferSize, c, 0),
-                                std::max(form_.VisibleRows(), 1));
+    const ViewSettings& view = form_.View;
+    if (doc.BufferSize != 0 && ShowsBits(view))
+        for (int32_t c = 0; c < view.ByteWidth; ++c)
+            ranges.emplace_back(ByteOffsetAt(view, descend, doc.BufferSize, c, 0), std::max(form_.VisibleRows(), 1));
+    // A tile form's column: from its top row's first byte, the bytes of the rows shown.
+    else if (doc.BufferSize != 0)
+        for (int32_t c = 0; c < view.ByteWidth; ++c) {
+            const int32_t top = TileRowAt(view, descend, ScrollUnits(view, doc.BufferSize), c, 0);
+            const int64_t bytes = int64_t{std::max(form_.VisibleRows(), 1)} * view.Form.BytesATile / view.Form.Height;
+            ranges.emplace_back(FirstByteOfUnit(view, doc.BufferSize, top),
+                                static_cast<int32_t>(std::clamp<int64_t>(bytes, 1, doc.BufferSize)));
+        }
     Map->SetShown(std::move(ranges), descend, doc.BufferSize);
 }
 

@@ -101,6 +101,47 @@ void BM_EditBitThenRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_EditBitThenRepaint);
 
+// Six columns of another machine's tiles, stretched, each a stream of 8 x 8
+// tiles.
+void repaintTiles(benchmark::State& state, const char* form)
+{
+    FullScreenGrid grid;
+    grid.View.Form = *TileFormNamed(form);
+    for (auto _ : state) {
+        grid.Repaint();
+        benchmark::DoNotOptimize(grid.Image.constBits());
+    }
+}
+void BM_RepaintSixColumnsOfNesTiles(benchmark::State& state) { repaintTiles(state, "nes"); }
+void BM_RepaintSixColumnsOfSnes4Tiles(benchmark::State& state) { repaintTiles(state, "snes4"); }
+BENCHMARK(BM_RepaintSixColumnsOfNesTiles);
+BENCHMARK(BM_RepaintSixColumnsOfSnes4Tiles);
+
+// One pixel of 4-bit SNES tiles painted (four planes' bytes), then the
+// repaint it asks for.
+void BM_PaintSnes4PixelThenRepaint(benchmark::State& state)
+{
+    FullScreenGrid grid;
+    grid.View.Form = *TileFormNamed("snes4");
+    DragState drag;
+    StartDrag(drag, true);
+    drag.PaintValue = 5;
+    const ViewFlags flags{.Stretch = true, .ToggleBit = false};
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 58 + 1 + (step % 48) * 25 + 5;
+        const int y = (step / 48 % 100) * 12 + 5;
+        ++step;
+        drag.LastCell = drag.LastRow = -1;
+        drag.DrawSets = step % 2 == 0;
+        const std::vector<BitEdit> edits = EditLineTo(drag, grid.Doc, grid.View, flags, ClientHeight, x, y);
+        ApplyEdits(grid.Doc, edits);
+        grid.Repaint();
+        benchmark::DoNotOptimize(grid.Image.constBits());
+    }
+}
+BENCHMARK(BM_PaintSnes4PixelThenRepaint);
+
 } // namespace
 
 } // namespace rastelo::bench

@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     rastelo::bench::RatioReporter reporter({
         {"BM_RepaintSixStretchedColumns", "BM_FillClientArea"},
         {"BM_EditBitThenRepaint", "BM_RepaintSixStretchedColumns"},
+        {"BM_RepaintSixColumnsOfNesTiles", "BM_FillClientArea"},
+        {"BM_RepaintSixColumnsOfSnes4Tiles", "BM_FillClientArea"},
+        {"BM_PaintSnes4PixelThenRepaint", "BM_RepaintSixColumnsOfSnes4Tiles"},
         {"BM_RepaintSixStretchedColumnsZoom1", "BM_FillClientArea"},
         {"BM_RepaintSixStretchedColumnsWithBankLines", "BM_FillClientArea"},
         {"BM_RepaintSixStretchedColumnsInColour", "BM_FillClientArea"},

@@ -77,8 +77,15 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
                                                         "CLEAR may be one colour written $1E, and SET may be - to "
                                                         "colour the clear bits alone."),
                                          QStringLiteral("COLUMN:SET[:CLEAR],..."));
+    QStringList formNames;
+    for (const NamedTileForm& named : NamedTileForms())
+        formNames << QString::fromUtf8(named.Name);
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    QStringLiteral("How the bytes become pixels: %1 (2600, one bit a cell).")
+                                        .arg(formNames.join(QStringLiteral(", "))),
+                                    QStringLiteral("NAME"));
     parser.addOptions({help, version, exportTo, importFrom, bits, width, stretch, invert, mirror, playfield, descend,
-                       offsets, rows, all, palette, colourColumns, coloursFrom});
+                       offsets, rows, all, palette, colourColumns, coloursFrom, format});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("The file to show or export; any argument that is not one of the "
                                                 "options above, also one that starts with a dash."));
@@ -102,7 +109,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         }
         optionArguments << decoded(argument);
         for (const QCommandLineOption* valued :
-             {&exportTo, &importFrom, &width, &offsets, &rows, &palette, &colourColumns, &coloursFrom})
+             {&exportTo, &importFrom, &width, &offsets, &rows, &palette, &colourColumns, &coloursFrom, &format})
             if (argument == "--" + valued->names().constFirst().toStdString() && i + 1 < arguments.size()) {
                 optionArguments << decoded(arguments[++i]);
                 if (valued == &exportTo)
@@ -146,6 +153,18 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
     view.Descend = parser.isSet(descend);
     if (parser.isSet(width) && !readNumber(parser.value(width), 1, 6, view.Width))
         return fail(QStringLiteral("--width takes a number of columns from 1 to 6, not '%1'").arg(parser.value(width)));
+    if (parser.isSet(format)) {
+        view.Form = TileFormNamed(parser.value(format).toStdString());
+        if (!view.Form)
+            return fail(QStringLiteral("--format takes one of %1, not '%2'")
+                            .arg(formNames.join(QStringLiteral(", ")), parser.value(format)));
+        // What the 2600's bits alone have is refused in another form.
+        if (*view.Form != TileForm{})
+            for (const QCommandLineOption* bitsOnly : {&playfield, &importFrom, &palette, &colourColumns, &coloursFrom})
+                if (parser.isSet(*bitsOnly))
+                    return fail(QStringLiteral("--%1 works on one bit a cell only, not with --format %2")
+                                    .arg(bitsOnly->names().constFirst(), parser.value(format)));
+    }
     if (parser.isSet(offsets)) {
         const QStringList parts = parser.value(offsets).split(QLatin1Char(','));
         if (parts.size() > 6)

@@ -9,6 +9,8 @@
 #include "MarginFont.h"
 #include "MonoPng.h"
 #include "Pictures.h"
+#include "TilePicture.h"
+#include "TileRows.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -87,9 +89,17 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
             error = std::move(why);
             return 2;
         }
-        const int32_t rows = request.Rows.value_or(doc.BufferSize);
+        // The whole file: a row a byte, or every row of pixels of its tiles.
+        const int32_t rows = request.Rows.value_or(ScrollUnits(view, doc.BufferSize));
+        const bool tilePixels = request.Bits && !ShowsBits(view);
         QImage picture;
-        if (!request.Bits) {
+        if (tilePixels) {
+            if (int64_t{rows} * view.Form.Width * view.ByteWidth > MaxShownBytes) {
+                error = "too many rows of pixels for one picture; use fewer --rows";
+                return 2;
+            }
+            picture = TilePixelsPicture(doc, view, flags, rows);
+        } else if (!request.Bits) {
             const int width = ShownWidth(view, doc.MarginWidth);
             if (int64_t{rows} * view.RowHeight * width * 4 > MaxShownBytes) {
                 error = "too many rows to draw as the window shows them; use --bits, or fewer --rows";
@@ -101,7 +111,7 @@ int RunHeadlessExport(const std::string& file, const ExportRequest& request, std
         try {
             // The bits are written as they are made, a row at a time, so
             // that a picture of any height takes no more memory than a row.
-            if (request.Bits)
+            if (request.Bits && !tilePixels)
                 WriteBitsPng(doc, view, flags, rows, request.Output);
             else
                 WritePng(picture, request.Output);

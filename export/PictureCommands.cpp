@@ -7,6 +7,9 @@
 #include "LongWork.h"
 #include "MonoPng.h"
 #include "Pictures.h"
+#include "FileError.h"
+#include "TilePicture.h"
+#include "TileRows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,6 +39,15 @@ void ExportPicture(Dialogs& dialogs, const std::string& fileName, const ShownVie
         const QRect grid(0, 0, qRound(ShownWidth(shown.View, shown.Doc.MarginWidth) * scale),
                          qRound(shown.Rows * shown.View.RowHeight * scale));
         WritePng(shown.Picture.copy(grid.intersected(shown.Picture.rect())), path);
+    } else if (!ShowsBits(shown.View)) {
+        // The pixels alone of a tile form, in its colours, one picture pixel a pixel.
+        const int32_t rows = form == 1 ? shown.Rows : ScrollUnits(shown.View, shown.Doc.BufferSize);
+        if (int64_t{rows} * shown.View.Form.Width * shown.View.ByteWidth > MaxTilePixels)
+            throw FileError("The file has too many pixels for one picture; export the rows shown instead.");
+        const QImage pixels = TilePixelsPicture(shown.Doc, shown.View, shown.Flags, rows);
+        if (pixels.isNull())
+            throw FileError(FileErrorText::OutOfMemory);
+        WritePng(pixels, path);
     } else if (form == 2 && work && shown.Doc.BufferSize > LongWorkBytes) {
         const Document& doc = shown.Doc;
         work->Start(

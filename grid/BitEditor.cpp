@@ -2,6 +2,9 @@
 #include "BitEditor.h"
 
 #include "Geometry.h"
+#include "TileRows.h"
+
+#include <bit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +56,52 @@ std::optional<BitEdit> editAt(DragState& drag, const Document& doc, const ViewSe
     return BitEdit{offset, old, byte};
 }
 
+// The edits that paint the pixel under (x, y) in a tile form, appended to
+// `edits`, each byte's value taken from the edits before it.
+void editPixelAt(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
+                 int32_t clientHeight, int32_t x, int32_t y, std::vector<BitEdit>& edits)
+{
+    const auto hit = HitTest(GeometryOf(view, doc.MarginWidth), view.ByteWidth, clientHeight, x, y);
+    if (!hit || doc.BufferSize == 0 || (hit->Cell == drag.LastCell && hit->Row == drag.LastRow))
+        return;
+    const bool first = drag.LastCell == -1 && drag.LastRow == -1;
+    drag.LastCell = hit->Cell;
+    drag.LastRow = hit->Row;
+    const auto pixel =
+        TilePixelAt(view, flags.Mirror, flags.Descend, doc.BufferSize, hit->ScreenPosition, hit->Row, hit->BitCell);
+    if (!pixel)
+        return;
+    const TileStream stream(view.Form);
+    auto current = [&](int32_t offset) {
+        const auto last = std::find_if(edits.rbegin(), edits.rend(), [&](const BitEdit& e) { return e.Offset == offset; });
+        return last != edits.rend() ? last->After : doc.Buffer[static_cast<size_t>(offset)];
+    };
+    const TileStream::PixelBytes bytes = stream.BytesOfPixel(doc.BufferSize, pixel->Row, pixel->X);
+    // Toggle bit mode lets the first pixel decide: a drag that starts on the
+    // chosen colour paints colour 0 for its whole length.
+    if (first && drag.DrawSets && flags.ToggleBit) {
+        uint8_t value = 0;
+        for (int32_t i = 0; i < bytes.Count; ++i) {
+            const TileStream::PixelByte& b = bytes.Bytes[static_cast<size_t>(i)];
+            const auto bits = static_cast<uint8_t>(current(static_cast<int32_t>(b.Offset)) & b.Mask);
+            value |= view.Form.Packed ? static_cast<uint8_t>(bits >> std::countr_zero(b.Mask))
+                                      : static_cast<uint8_t>((bits != 0 ? 1 : 0) << i);
+        }
+        drag.DrawSets = value != drag.PaintValue;
+    }
+    const uint8_t value = drag.DrawSets ? drag.PaintValue : 0;
+    for (int32_t i = 0; i < bytes.Count; ++i) {
+        const TileStream::PixelByte& b = bytes.Bytes[static_cast<size_t>(i)];
+        const auto offset = static_cast<int32_t>(b.Offset);
+        const uint8_t before = current(offset);
+        const auto bits = view.Form.Packed ? static_cast<uint8_t>((value << std::countr_zero(b.Mask)) & b.Mask)
+                                           : static_cast<uint8_t>(((value >> i) & 1) != 0 ? b.Mask : 0);
+        const auto after = static_cast<uint8_t>((before & ~b.Mask) | bits);
+        if (after != before)
+            edits.push_back({offset, before, after});
+    }
+}
+
 } // namespace
 
 std::optional<BitEdit> EditBitAt(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
@@ -65,11 +114,17 @@ std::vector<BitEdit> EditLineTo(DragState& drag, const Document& doc, const View
                                 int32_t clientHeight, int32_t x, int32_t y)
 {
     std::vector<BitEdit> edits;
+    const bool bits = ShowsBits(view);
+    auto editAtPoint = [&](int32_t px, int32_t py) {
+        if (!bits)
+            editPixelAt(drag, doc, view, flags, clientHeight, px, py, edits);
+        else if (const auto edit = editAt(drag, doc, view, flags, clientHeight, px, py, edits))
+            edits.push_back(*edit);
+    };
     const Geometry geometry = GeometryOf(view, doc.MarginWidth);
     const auto hit = HitTest(geometry, view.ByteWidth, clientHeight, x, y);
     if (!hit || drag.LastCell < 0) {
-        if (const auto edit = EditBitAt(drag, doc, view, flags, clientHeight, x, y))
-            edits.push_back(*edit);
+        editAtPoint(x, y);
         return edits;
     }
     int32_t cell = drag.LastCell;
@@ -89,9 +144,7 @@ std::vector<BitEdit> EditLineTo(DragState& drag, const Document& doc, const View
         }
         const PixelFormat::Place place = PixelFormat::PlaceOfCell(cell);
         const Rect rect = geometry.Cell(place.ScreenPosition, place.Cell, row);
-        if (const auto edit = editAt(drag, doc, view, flags, clientHeight, (rect.Left + rect.Right) / 2,
-                                     (rect.Top + rect.Bottom) / 2, edits))
-            edits.push_back(*edit);
+        editAtPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
     }
     return edits;
 }

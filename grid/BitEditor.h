@@ -18,6 +18,9 @@ struct DragState {
     int32_t LastRow = 0;
     // Data columns the drag leaves alone, bit c for column c.
     uint8_t LockedColumns = 0;
+    // In a tile form, the value a drag that sets paints (a clearing drag
+    // paints 0).
+    uint8_t PaintValue = 1;
 };
 
 // A press over the grid starts a drag: the left button sets, any other clears.
@@ -37,6 +40,9 @@ struct BitEdit {
 std::optional<BitEdit> EditBitAt(DragState& drag, const Document& doc, const ViewSettings& view, const ViewFlags& flags,
                int32_t clientHeight, int32_t x, int32_t y);
 
+// In a tile form a cell is a pixel of several bits: its edits are one for
+// each byte that holds a plane's bit (one byte for packed pixels), only the
+// bytes whose value changes.
 // The edits of every cell on the straight line (Bresenham's, over cells) from
 // the cell edited last to the one under (x, y), with the same rules as
 // EditBitAt, so that a fast stroke leaves no gaps; a byte edited twice on the

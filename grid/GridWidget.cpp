@@ -10,6 +10,7 @@
 #include "Scrolling.h"
 #include "SessionWindow.h"
 #include "StatusLine.h"
+#include "TileRows.h"
 #include "ZoomSetting.h"
 
 #include <QAccessible>
@@ -133,7 +134,7 @@ void GridWidget::showLoaded()
 {
     ScrollBarModel& ScrollBar1Model = session_.Scroll;
     if (scrollBar_) {
-        SetScrollMax(ScrollBar1Model, session_.Doc.BufferSize - 1);
+        SetScrollMax(ScrollBar1Model, ScrollUnits(session_.View, session_.Doc.BufferSize) - 1);
         ScrollBar1Model.SetPosition(0);
     }
 
@@ -169,12 +170,27 @@ void GridWidget::showClosed()
 
 void GridWidget::ScrollTo(int32_t offset)
 {
-    session_.Scroll.SetPosition(PositionOfOffset(offset, session_.Doc.BufferSize, Flags().Descend));
+    // In a tile form the top row is the row of pixels holding the byte.
+    const int32_t size = session_.Doc.BufferSize;
+    session_.Scroll.SetPosition(
+        PositionOfOffset(UnitOfByte(session_.View, size, offset), ScrollUnits(session_.View, size), Flags().Descend));
 }
 
 void GridWidget::ShowBytes(int32_t low, int32_t high)
 {
     const bool descend = Flags().Descend;
+    if (!ShowsBits(session_.View)) {
+        // Rows of pixels: the row holding the first byte is in sight or comes to the top.
+        const ViewSettings& view = session_.View;
+        const int32_t size = session_.Doc.BufferSize;
+        const int32_t wanted = UnitOfByte(view, size, descend ? high : low), units = ScrollUnits(view, size);
+        for (int32_t c = 0; c < view.ByteWidth; ++c)
+            for (int32_t r = 0; r < std::max(VisibleRows(), 1); ++r)
+                if (TileRowAt(view, descend, units, c, r) == wanted)
+                    return;
+        ScrollTo(descend ? high : low);
+        return;
+    }
     const auto shown = ShownRuns(session_.View, descend, session_.Doc.BufferSize, VisibleRows());
     const bool inSight =
         std::any_of(shown.begin(), shown.end(), [&](const OffsetRun& r) { return r.Low <= high && low <= r.High; });
@@ -189,8 +205,10 @@ void GridWidget::showRestored(const ChangedBytes& changes)
     // Undo and redo bring bytes they put back out of sight to the top row;
     // the grid with the scroll bar moves the view, every grid shows the bytes.
     const bool restored = changes.Cause == ChangeCause::Undo || changes.Cause == ChangeCause::Redo;
-    if (scrollBar_ && restored && !changes.Empty()
-        && !anyShown(changes, ShownRuns(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
+    if (scrollBar_ && restored && !changes.Empty() && !ShowsBits(session_.View)) {
+        ShowBytes(changes.First(), changes.First());
+    } else if (scrollBar_ && restored && !changes.Empty()
+               && !anyShown(changes, ShownRuns(session_.View, descend, session_.Doc.BufferSize, VisibleRows()))) {
         // A scroll draws the grid with the bytes; only one the scroll bar
         // refused (the bytes past its end) leaves the drawing to us.
         const uint64_t drawn = drawn_;
@@ -246,8 +264,9 @@ void GridWidget::FormResize()
     if (scrollBar_) {
         emit OuterWidthWanted(
             FittedOuterWidth(View.ByteWidth, View.CellWidth, ShownMarginWidth(View, Doc.MarginWidth)));
-        SetScrollMax(ScrollBar1Model, FittedScrollRange(Doc.BufferSize, VisibleRows()).Max);
-        ScrollBar1Model.SetPageSize(FittedScrollRange(Doc.BufferSize, VisibleRows()).PageSize);
+        const int32_t units = ScrollUnits(View, Doc.BufferSize);
+        SetScrollMax(ScrollBar1Model, FittedScrollRange(units, VisibleRows()).Max);
+        ScrollBar1Model.SetPageSize(FittedScrollRange(units, VisibleRows()).PageSize);
         ScrollBar1Model.SetLargeChange(VisibleRows());
     }
     Erase(0xFF000000u | Colours().BtnFace);

@@ -3,6 +3,8 @@
 
 #include "Format.h"
 #include "Geometry.h"
+#include "TilePainter.h"
+#include "TileRows.h"
 
 #include <vector>
 
@@ -15,6 +17,10 @@ void PaintGrid(Canvas& canvas, const PaintState& state)
     const ViewFlags& flags = state.Flags;
     if (doc.BufferSize <= 0)
         return;
+    if (!ShowsBits(view)) {
+        PaintTileGrid(canvas, state);
+        return;
+    }
     const GridScene scene{doc, view, flags, state.Colours, GeometryOf(view, doc.MarginWidth)};
     const Geometry& geometry = scene.Geo;
     const Colour clearColour = flags.Invert ? state.Colours.WindowText : state.Colours.Window;

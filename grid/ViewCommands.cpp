@@ -6,6 +6,7 @@
 #include "MenuItem.h"
 #include "Scrolling.h"
 #include "SessionWindow.h"
+#include "TileRows.h"
 #include "WindowZoom.h"
 
 namespace rastelo {
@@ -66,7 +67,8 @@ void ViewCommands::Ascend1Click(MenuItem* sender)
     session_.Viewing.SetDescend(sender == items_.Desend1);
     ScrollBarModel& scroll = session_.Scroll;
     const int32_t before = scroll.Position();
-    scroll.SetPosition(FlippedPosition(session_.Doc.BufferSize, before, window_.VisibleRows()));
+    scroll.SetPosition(
+        FlippedPosition(ScrollUnits(session_.View, session_.Doc.BufferSize), before, window_.VisibleRows()));
     if (scroll.Position() == before)
         window_.RepaintDirect();
 }

@@ -13,6 +13,7 @@
 #include "QtDialogs.h"
 #include "ScrollBarModel.h"
 #include "SessionWindow.h"
+#include "TileRows.h"
 #include "StatusLine.h"
 
 #include <QCheckBox>
@@ -457,10 +458,12 @@ void AddressLabels::GoTo()
     const ViewSettings& view = session_.View;
     const int32_t size = session_.Doc.BufferSize;
     const bool descend = window_.Flags().Descend;
-    const int32_t current = PositionOfOffset(session_.Scroll.Position(), size, descend);
+    // In a tile form the box shows the first byte of the top row.
+    const int32_t current = FirstByteOfUnit(
+        view, size, PositionOfOffset(session_.Scroll.Position(), ScrollUnits(view, size), descend));
     // With a map the box speaks of addresses and takes what the margin
     // shows; without one it is as it always was.
-    const int32_t top = ByteOffsetAt(view, descend, size, view.SelectedColumn, 0);
+    const int32_t top = ShowsBits(view) ? ByteOffsetAt(view, descend, size, view.SelectedColumn, 0) : current;
     const std::string answer = window_.Boxes().InputBox(
         "Goto", view.Map ? "Goto address (Hex):" : "Goto offset (Hex):",
         view.Map ? MarginText(view, size, session_.Doc.AddressFormat, top)

@@ -11,6 +11,7 @@
 #include "SessionWindow.h"
 #include "SourceWrite.h"
 #include "StatusLine.h"
+#include "TileRows.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -266,7 +267,15 @@ std::optional<std::string> SourceCommands::PlaceAt(int32_t x, int32_t y, int32_t
     if (!hit)
         return std::nullopt;
     const int32_t column = DataColumn(hit->ScreenPosition, view.ByteWidth, window_.Flags().Mirror);
-    const int32_t offset = ByteOffsetAt(view, window_.Flags().Descend, size, column, hit->Row);
+    int32_t offset = ByteOffsetAt(view, window_.Flags().Descend, size, column, hit->Row);
+    // A pixel of a tile form: the byte of its lowest plane.
+    if (!ShowsBits(view)) {
+        const auto pixel = TilePixelAt(view, window_.Flags().Mirror, window_.Flags().Descend, size, hit->ScreenPosition,
+                                       hit->Row, hit->BitCell);
+        if (!pixel)
+            return std::nullopt;
+        offset = static_cast<int32_t>(TileStream(view.Form).BytesOfPixel(size, pixel->Row, pixel->X).Bytes[0].Offset);
+    }
     pointed_ = offset;
     const MappedLine* line = map_->At(offset);
     if (!line)

@@ -11,7 +11,8 @@ tools/deps.sh g++-mingw-w64-x86-64-posix
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for source in document/Document.cpp document/FileIo.cpp document/FileIoWindows.cpp view/AddressMap.cpp view/Geometry.cpp \
-    view/Scrolling.cpp view/ViewRequest.cpp view/ViewState.cpp grid/BitEditor.cpp grid/Painter.cpp \
+    view/Scrolling.cpp view/TileRows.cpp view/ViewRequest.cpp view/ViewState.cpp grid/BitEditor.cpp grid/Painter.cpp \
+    grid/TilePainter.cpp \
     grid/WrapAndBankLines.cpp colour/ColoursOnGrid.cpp labels/LabelsOnGrid.cpp blocks/SelectedRowsTint.cpp find/FoundFrame.cpp \
     platform/AccessKeys.cpp platform/ErrorText.cpp platform/Format.cpp platform/ScrollBarModel.cpp \
     shell/GotoOffset.cpp shell/Navigation.cpp labels/Labels.cpp labels/DasmLine.cpp labels/Listing.cpp blocks/Blocks.cpp bytes/*.cpp zoom/Zoom.cpp \

@@ -29,6 +29,7 @@ public:
     void SetInvert(bool on) { announce(state_.SetInvert(on)); }
     void SetPlayfield(bool on) { announce(state_.SetPlayfield(on)); }
     void SetToggleBit(bool on) { announce(state_.SetToggleBit(on)); }
+    void SetForm(const TileForm& form, int32_t bufferSize) { announce(state_.SetForm(form, bufferSize)); }
     void SetMirror(bool on) { announce(state_.SetMirror(on)); }
     void SetWidth(int32_t width) { announce(state_.SetWidth(width)); }
     void CycleWidth() { announce(state_.CycleWidth()); }

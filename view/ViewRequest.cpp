@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ViewRequest.h"
 
+#include "TileRows.h"
+
 namespace rastelo {
 
-StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize)
+StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize, const TileForm& form)
 {
     StartOffsets start;
+    ViewSettings shown;
+    shown.Form = form;
+    const int32_t units = ScrollUnits(shown, bufferSize);
     for (size_t c = 0; c < request.TopOffsets.size() && c < start.ColumnOffsets.size(); ++c) {
         const int32_t top = request.TopOffsets[c];
         if (top >= bufferSize) {
@@ -13,7 +18,8 @@ StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize)
             return start;
         }
         // Under Descend a column's offset counts back from the last byte.
-        start.ColumnOffsets[c] = request.Descend ? bufferSize - 1 - top : top;
+        const int32_t unit = UnitOfByte(shown, bufferSize, top);
+        start.ColumnOffsets[c] = request.Descend ? units - 1 - unit : unit;
     }
     return start;
 }
@@ -29,9 +35,11 @@ BuiltView BuildView(const ViewRequest& request, int32_t bufferSize, const ViewSt
     view.SetMirror(request.Mirror);
     view.SetPlayfield(request.Playfield);
     view.SetDescend(request.Descend);
+    if (request.Form)
+        view.SetForm(*request.Form, bufferSize);
     if (bufferSize == 0)
         return built;
-    const StartOffsets offsets = StartOffsetsFor(request, bufferSize);
+    const StartOffsets offsets = StartOffsetsFor(request, bufferSize, view.Settings().Form);
     built.BeyondEnd = offsets.BeyondEnd;
     if (!offsets.BeyondEnd)
         view.SetOffsets(offsets.ColumnOffsets);

@@ -14,6 +14,8 @@ namespace rastelo {
 struct ViewRequest {
     int32_t Width = 1;
     bool Stretch = false, Invert = false, Mirror = false, Playfield = false, Descend = false;
+    // The pixels' form; none keeps the one the view has.
+    std::optional<TileForm> Form = std::nullopt;
     // The file offset each column given shows in its top row; a column not
     // given starts as the window starts it: at offset 0, or under Descend
     // at the last byte.
@@ -26,7 +28,9 @@ struct StartOffsets {
     std::array<int32_t, MaxColumns> ColumnOffsets{};
     std::optional<int32_t> BeyondEnd;
 };
-StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize);
+// In a tile form the offsets count rows of pixels: each column's top row is
+// the row holding its byte.
+StartOffsets StartOffsetsFor(const ViewRequest& request, int32_t bufferSize, const TileForm& form = {});
 
 // The one way a view is made from a request, for the window at start-up and
 // for the command line's export: `start` as the window has it (a fresh view

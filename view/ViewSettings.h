@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AddressMap.h"
+#include "TileForm.h"
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,10 @@ struct ViewSettings {
     // Each data column's scroll distance. May lie anywhere: only its
     // reduction modulo the file size addresses the buffer.
     std::array<int32_t, MaxColumns> ColumnOffsets{};
+    // How the bytes become pixels. The default, one bit a cell, is the
+    // 2600's; in any other form a row is a row of pixels and the offsets
+    // above count rows of pixels, not bytes.
+    TileForm Form{};
 };
 
 } // namespace rastelo

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ViewState.h"
 
+#include "Geometry.h"
 #include "Scrolling.h"
+#include "TileRows.h"
 
 #include <utility>
 
@@ -53,6 +55,25 @@ ViewNotices ViewState::SetInvert(bool on) { return look(std::exchange(flags_.Inv
 ViewNotices ViewState::SetPlayfield(bool on) { return look(std::exchange(flags_.Playfield, on) != on); }
 
 ViewNotices ViewState::SetToggleBit(bool on) { return look(std::exchange(flags_.ToggleBit, on) != on); }
+
+ViewNotices ViewState::SetForm(const TileForm& form, int32_t bufferSize)
+{
+    if (form == settings_.Form)
+        return {};
+    ViewSettings after = settings_;
+    after.Form = form;
+    if (bufferSize > 0) {
+        const bool descend = flags_.Descend;
+        const int32_t unitsBefore = ScrollUnits(settings_, bufferSize), unitsAfter = ScrollUnits(after, bufferSize);
+        for (int32_t& offset : after.ColumnOffsets) {
+            const int32_t top = ReduceOffset(descend ? int64_t{unitsBefore} - 1 - offset : offset, unitsBefore);
+            const int32_t unit = UnitOfByte(after, bufferSize, FirstByteOfUnit(settings_, bufferSize, top));
+            offset = descend ? unitsAfter - 1 - unit : unit;
+        }
+    }
+    settings_ = after;
+    return {.Layout = true, .Look = true};
+}
 
 ViewNotices ViewState::SetMirror(bool on)
 {
@@ -109,13 +130,14 @@ ViewNotices ViewState::Replace(const ViewState& other)
     const ViewSettings& from = settings_;
     const ViewNotices notices{
         .Layout = to.ByteWidth != from.ByteWidth || to.SelectedColumn != from.SelectedColumn
-               || other.flags_.Descend != flags_.Descend || other.flags_.Mirror != flags_.Mirror,
+               || other.flags_.Descend != flags_.Descend || other.flags_.Mirror != flags_.Mirror
+               || to.Form != from.Form,
         .Scrolled = to.ColumnOffsets != from.ColumnOffsets,
         .Look = to.CellWidth != from.CellWidth || to.RowHeight != from.RowHeight || to.Zoom != from.Zoom
              || to.Map != from.Map || to.MinMarginWidth != from.MinMarginWidth
              || other.flags_.Stretch != flags_.Stretch || other.flags_.Invert != flags_.Invert
              || other.flags_.Mirror != flags_.Mirror || other.flags_.Playfield != flags_.Playfield
-             || other.flags_.ToggleBit != flags_.ToggleBit,
+             || other.flags_.ToggleBit != flags_.ToggleBit || to.Form != from.Form,
     };
     *this = other;
     return notices;

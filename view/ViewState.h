@@ -57,6 +57,9 @@ public:
     ViewNotices SetInvert(bool on);
     ViewNotices SetPlayfield(bool on);
     ViewNotices SetToggleBit(bool on);
+    // Shows the bytes as `form`'s pixels; each column's top row becomes the
+    // row holding the byte it showed first, in a file of `bufferSize` bytes.
+    ViewNotices SetForm(const TileForm& form, int32_t bufferSize);
     // Mirror also selects the column at the mirrored place.
     ViewNotices SetMirror(bool on);
     // The selection stays among the drawn columns.
