@@ -114,7 +114,10 @@ TEST_P(EveryEnding, EndsExactlyOnceOnTheWindowsThread)
             outcomes.push_back(outcome);
         });
     ASSERT_TRUE(runner.Running());
-    ASSERT_TRUE(EventsUntil([&] { return held.Started.load(); }));
+    // No events meanwhile: a pass that has returned is still waiting for
+    // its ending to be taken.
+    while (!held.Started.load())
+        std::this_thread::yield();
 
     switch (c.Then) {
     case Window::Waits:
