@@ -53,6 +53,17 @@ struct HeldPass {
             std::this_thread::yield();
         }
     }
+    // Does `first` of `total`, waits at gate 1, does `second`, waits at 2.
+    Pass::Work TwoSteps(int64_t total, int64_t first, int64_t second)
+    {
+        return [this, total, first, second](WorkControl& control) {
+            control.Total = total;
+            control.Advance(first);
+            WaitAt(1, control);
+            control.Advance(second);
+            WaitAt(2, control);
+        };
+    }
 };
 
 enum class Work { Returns, WaitsForStop, Throws };
@@ -208,15 +219,7 @@ TEST(PassRunner, ReportsProgressWhileThePassRuns)
     HeldPass held;
     std::vector<int> seen;
     QObject::connect(&runner, &PassRunner::Progressed, &runner, [&] { seen.push_back(runner.Current()->Percent()); });
-    runner.Start(
-        [&held](WorkControl& control) {
-            control.Total = 200;
-            control.Advance(50);
-            held.WaitAt(1, control);
-            control.Advance(150);
-            held.WaitAt(2, control);
-        },
-        nullptr);
+    runner.Start(held.TwoSteps(200, 50, 150), nullptr);
     ASSERT_TRUE(EventsUntil([&] { return !seen.empty() && seen.back() == 25; }));
     held.Gate = 1;
     ASSERT_TRUE(EventsUntil([&] { return seen.back() == 100; }));
@@ -244,19 +247,10 @@ TEST(LongWorkNotes, FollowThePassInOrder)
     });
     std::optional<WorkOutcome> ended;
     std::optional<QString> noteAtEnding;
-    work.Start(
-        QStringLiteral("Saving"),
-        [&held](WorkControl& control) {
-            control.Total = 100;
-            control.Advance(30);
-            held.WaitAt(1, control);
-            control.Advance(70);
-            held.WaitAt(2, control);
-        },
-        [&](const WorkOutcome& outcome) {
-            ended = outcome;
-            noteAtEnding = notes.back();
-        });
+    work.Start(QStringLiteral("Saving"), held.TwoSteps(100, 30, 70), [&](const WorkOutcome& outcome) {
+        ended = outcome;
+        noteAtEnding = notes.back();
+    });
     ASSERT_TRUE(EventsUntil([&] { return notes.back() == QStringLiteral("Saving, 30%"); }));
     held.Gate = 1;
     ASSERT_TRUE(EventsUntil([&] { return notes.back() == QStringLiteral("Saving, 99%"); }));
