@@ -31,6 +31,8 @@ struct Pass {
     WorkOutcome Outcome;
     // Set until the worker has made its last touch of this pass.
     std::atomic<bool> Held{true};
+    // Nobody waits for the ending any more: the worker need not send it.
+    std::atomic<bool> Abandoned{false};
 
     // On the worker: runs the work and keeps how it ended (WorkCancelled
     // thrown: cancelled; anything else: the error). The work is dropped

@@ -28,8 +28,10 @@ void PassRunner::Start(Pass::Work work, Ending ended)
     worker_ = QtConcurrent::run([this, pass = pass_] {
         pass->Run();
         // A pass stopped or abandoned meanwhile is no longer pass_ when this
-        // arrives, and is dropped there.
-        QMetaObject::invokeMethod(this, [this, pass] { end(pass); }, Qt::QueuedConnection);
+        // arrives, and is dropped there; one known to be abandoned lets go
+        // at once, as the window waits for that.
+        if (!pass->Abandoned.load())
+            QMetaObject::invokeMethod(this, [this, pass] { end(pass); }, Qt::QueuedConnection);
         // The worker's last touch of this object.
         pass->LetGo();
     });
@@ -62,12 +64,12 @@ bool PassRunner::Abandon()
 {
     if (!running_)
         return false;
+    pass_->Abandoned = true;
     pass_->Control.Cancelled = true;
     AwaitLetGo(pass_->Held, worker_);
     running_ = false;
     ended_ = nullptr;
     progress_.stop();
-    worker_ = {};
     emit Ended();
     return true;
 }
