@@ -42,9 +42,10 @@ public:
     // The pass running or last run, for its progress; null before the first.
     const Pass* Current() const { return pass_.get(); }
     bool CancelAsked() const { return pass_ && pass_->Control.Cancelled.load(); }
+    void SetProgressInterval(int milliseconds) { progress_.setInterval(milliseconds); }
 
 signals:
-    // Every tenth of a second while a pass runs.
+    // Every tenth of a second (or as set) while a pass runs.
     void Progressed();
     // A pass has ended or been abandoned; its ending, if any, runs next.
     void Ended();
