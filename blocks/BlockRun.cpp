@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BlockRun.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <algorithm>
+#include <memory>
 
 namespace rastelo {
 
 BlockRun::BlockRun(QObject* parent) : QObject(parent)
 {
-    progress_.setInterval(100);
-    connect(&progress_, &QTimer::timeout, this, [this] {
-        if (running_ && Progressed)
+    connect(&runner_, &PassRunner::Progressed, this, [this] {
+        if (Progressed)
             Progressed();
     });
 }
@@ -21,78 +19,35 @@ BlockRun::~BlockRun() { Cancel(); }
 void BlockRun::Start(std::span<uint8_t> buffer, SpanStep step)
 {
     Cancel();
-    cancel_ = false;
-    done_ = 0;
-    step_ = std::move(step);
-    const size_t size = step_.Before.Size();
-    // Copying the old bytes and writing the new ones are each half the work.
-    work_ = 2 * size;
-    running_ = true;
-    const uint64_t generation = ++generation_;
-    const std::span<uint8_t> span = step_.In(buffer);
-    worker_ = QtConcurrent::run([this, span, size, generation] {
-        const std::span<uint8_t> before = step_.Before.Bytes();
-        for (size_t at = 0; at < size; at += Chunk) {
-            if (cancel_)
-                return;
-            const size_t end = std::min(size, at + Chunk);
-            std::copy(span.begin() + static_cast<ptrdiff_t>(at), span.begin() + static_cast<ptrdiff_t>(end),
-                      before.begin() + static_cast<ptrdiff_t>(at));
-            done_ = end;
-        }
-        for (size_t at = 0; at < size; at += Chunk) {
-            if (cancel_) {
-                std::copy(before.begin(), before.begin() + static_cast<ptrdiff_t>(at), span.begin());
-                return;
+    auto held = std::make_shared<SpanStep>(std::move(step));
+    const std::span<uint8_t> span = held->In(buffer);
+    runner_.Start(
+        [held, span](WorkControl& control) {
+            const size_t size = held->Before.Size();
+            // Copying the old bytes and writing the new ones are each half the work.
+            control.Total = static_cast<int64_t>(2 * size);
+            const std::span<uint8_t> before = held->Before.Bytes();
+            for (size_t at = 0; at < size; at += Chunk) {
+                control.Check();
+                const size_t end = std::min(size, at + Chunk);
+                std::copy(span.begin() + static_cast<ptrdiff_t>(at), span.begin() + static_cast<ptrdiff_t>(end),
+                          before.begin() + static_cast<ptrdiff_t>(at));
+                control.Done = static_cast<int64_t>(end);
             }
-            const size_t end = std::min(size, at + Chunk);
-            step_.Rule(before, span, at, end);
-            done_ = size + end;
-        }
-        QMetaObject::invokeMethod(this, [this, generation] { finished(generation); }, Qt::QueuedConnection);
-    });
-    progress_.start();
-}
-
-void BlockRun::finished(uint64_t generation)
-{
-    if (generation != generation_ || !running_)
-        return;
-    worker_.waitForFinished();
-    running_ = false;
-    progress_.stop();
-    ++generation_;
-    SpanStep step = std::move(step_);
-    step_ = {};
-    if (Finished)
-        Finished(std::move(step));
-}
-
-bool BlockRun::Cancel()
-{
-    const bool was = running_;
-    cancel_ = true;
-    worker_.waitForFinished();
-    ++generation_;
-    running_ = false;
-    progress_.stop();
-    step_ = {};
-    return was;
-}
-
-void BlockRun::Finish()
-{
-    if (!running_)
-        return;
-    worker_.waitForFinished();
-    finished(generation_);
-}
-
-int BlockRun::Percent() const
-{
-    if (work_ == 0)
-        return 0;
-    return static_cast<int>(std::min<size_t>(done_.load() * 100 / work_, 100));
+            for (size_t at = 0; at < size; at += Chunk) {
+                if (control.Cancelled) {
+                    std::copy(before.begin(), before.begin() + static_cast<ptrdiff_t>(at), span.begin());
+                    throw WorkCancelled{};
+                }
+                const size_t end = std::min(size, at + Chunk);
+                held->Rule(before, span, at, end);
+                control.Done = static_cast<int64_t>(size + end);
+            }
+        },
+        [this, held](const WorkOutcome& outcome) {
+            if (!outcome.Cancelled && !outcome.Error && Finished)
+                Finished(std::move(*held));
+        });
 }
 
 } // namespace rastelo

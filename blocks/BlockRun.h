@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "PassRunner.h"
 #include "SpanStep.h"
 
-#include <QFuture>
 #include <QObject>
-#include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <span>
 
@@ -31,13 +29,13 @@ public:
     void Start(std::span<uint8_t> buffer, SpanStep step);
     // Stops it and waits for the worker to let go, with the bytes as they
     // were; true when one was running.
-    bool Cancel();
+    bool Cancel() { return runner_.Abandon(); }
     // Waits for it to end and reports it finished at once.
-    void Finish();
+    void Finish() { runner_.Finish(); }
 
-    bool Running() const { return running_; }
+    bool Running() const { return runner_.Running(); }
     // How far it has got, from 0 to 100.
-    int Percent() const;
+    int Percent() const { return runner_.Current() ? runner_.Current()->Percent() : 0; }
 
     // On the window's thread: the bytes are written; the step holds the
     // old ones.
@@ -46,16 +44,7 @@ public:
     std::function<void()> Progressed;
 
 private:
-    void finished(uint64_t generation);
-
-    std::atomic<bool> cancel_{false};
-    std::atomic<size_t> done_{0};
-    SpanStep step_;
-    size_t work_ = 0;
-    uint64_t generation_ = 0;
-    bool running_ = false;
-    QFuture<void> worker_;
-    QTimer progress_;
+    PassRunner runner_;
 };
 
 } // namespace rastelo

@@ -2,18 +2,16 @@
 #pragma once
 
 #include "Matcher.h"
+#include "PassRunner.h"
 #include "Search.h"
 
 #include <QObject>
-#include <QFuture>
-#include <QTimer>
 
-#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 namespace rastelo {
 
@@ -30,7 +28,7 @@ public:
     // Stops the count and forgets it; returns once the worker has let go.
     void Cancel();
 
-    bool Running() const { return running_; }
+    bool Running() const { return runner_.Running(); }
     // Every hit, once the count is done.
     const HitTally* Hits() const { return done_ ? &hits_ : nullptr; }
     // How far a running count has come, once it has run a while.
@@ -40,18 +38,12 @@ public:
     std::function<void()> Changed;
 
 private:
-    std::atomic<bool> cancel_{false};
-    // The worker is still reading the bytes or this object.
-    std::atomic<bool> scanning_{false};
-    std::atomic<int64_t> reached_{0};
     int64_t size_ = 0;
-    uint64_t generation_ = 0;
-    bool running_ = false, done_ = false;
+    bool done_ = false;
     // The count has run long enough to show how far it has come.
     bool slow_ = false;
     HitTally hits_;
-    QFuture<void> worker_;
-    QTimer progress_;
+    PassRunner runner_;
 };
 
 } // namespace rastelo

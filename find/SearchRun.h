@@ -2,13 +2,11 @@
 #pragma once
 
 #include "Matcher.h"
+#include "PassRunner.h"
 #include "Search.h"
 
-#include <QFuture>
 #include <QObject>
-#include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,11 +28,11 @@ public:
                int64_t topByte, bool forward);
     // Stops the search and forgets it; returns once the worker has let go.
     // True when one was running.
-    bool Cancel();
+    bool Cancel() { return runner_.Abandon(); }
 
-    bool Running() const { return running_; }
+    bool Running() const { return runner_.Running(); }
     // How much of the file the search has looked at.
-    int Percent() const;
+    int Percent() const { return runner_.Current() ? runner_.Current()->Percent() : 0; }
 
     // On the window's thread: the search found (or did not find) its hit.
     std::function<void(const SearchStep&)> Finished;
@@ -42,15 +40,7 @@ public:
     std::function<void()> Progressed;
 
 private:
-    std::atomic<bool> cancel_{false};
-    // The worker is still reading the bytes or this object.
-    std::atomic<bool> scanning_{false};
-    std::atomic<int64_t> done_{0};
-    int64_t size_ = 0;
-    uint64_t generation_ = 0;
-    bool running_ = false;
-    QFuture<void> worker_;
-    QTimer progress_;
+    PassRunner runner_;
 };
 
 } // namespace rastelo
