@@ -70,25 +70,38 @@ std::string HeadlessView(const Document& doc, const ViewRequest& asked, const st
     return {};
 }
 
-int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error)
+int ReadHeadless(const std::string& file, const ViewRequest& asked, const std::string& emptyWhy, Document& doc,
+                 ViewSettings& view, ViewFlags& flags, std::string& error)
 {
     try {
         if (const std::string why = WhyNotOpened(file); !why.empty()) {
             error = file + ": " + why;
             return 1;
         }
-        Document doc;
         doc.Load(file);
-        if (doc.BufferSize == 0) {
-            error = file + ": the file is empty; there is nothing to draw";
-            return 1;
-        }
+    } catch (const FileError& e) {
+        error = file + ": " + ErrorBoxText(e.what());
+        return 1;
+    }
+    if (doc.BufferSize == 0) {
+        error = file + ": the file is empty; " + emptyWhy;
+        return 1;
+    }
+    if (std::string why = HeadlessView(doc, asked, file, view, flags); !why.empty()) {
+        error = std::move(why);
+        return 2;
+    }
+    return 0;
+}
+
+int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error)
+{
+    try {
+        Document doc;
         ViewSettings view;
         ViewFlags flags;
-        if (std::string why = HeadlessView(doc, request.View, file, view, flags); !why.empty()) {
-            error = std::move(why);
-            return 2;
-        }
+        if (const int failed = ReadHeadless(file, request.View, "there is nothing to draw", doc, view, flags, error))
+            return failed;
         // The whole file: a row a byte, or every row of pixels of its tiles.
         const int32_t rows = request.Rows.value_or(ScrollUnits(view, doc.BufferSize));
         const bool tilePixels = request.Bits && !ShowsBits(view);

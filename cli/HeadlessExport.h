@@ -21,6 +21,12 @@ std::string WhyNotOpened(const std::string& file);
 std::string HeadlessView(const Document& doc, const ViewRequest& asked, const std::string& file, ViewSettings& view,
                          ViewFlags& flags);
 
+// The file read whole and the view asked for over it, as a headless command
+// needs them: 0, or the exit code with its one line in `error` (1 the file,
+// 2 the options). `emptyWhy` ends the line for an empty file.
+int ReadHeadless(const std::string& file, const ViewRequest& asked, const std::string& emptyWhy, Document& doc,
+                 ViewSettings& view, ViewFlags& flags, std::string& error);
+
 int RunHeadlessExport(const std::string& file, const ExportRequest& request, std::string& error);
 
 } // namespace rastelo

@@ -13,26 +13,11 @@ int RunHeadlessImport(const std::string& file, const std::string& picture, const
                       std::string& error)
 {
     Document doc;
-    try {
-        if (const std::string why = WhyNotOpened(file); !why.empty()) {
-            error = file + ": " + why;
-            return 1;
-        }
-        doc.Load(file);
-    } catch (const FileError& e) {
-        error = file + ": " + ErrorBoxText(e.what());
-        return 1;
-    }
-    if (doc.BufferSize == 0) {
-        error = file + ": the file is empty; there is nothing to read the picture into";
-        return 1;
-    }
     ViewSettings view;
     ViewFlags flags;
-    if (std::string why = HeadlessView(doc, request.View, file, view, flags); !why.empty()) {
-        error = std::move(why);
-        return 2;
-    }
+    if (const int failed = ReadHeadless(file, request.View, "there is nothing to read the picture into", doc, view, flags,
+                                        error))
+        return failed;
     QImage image;
     try {
         if (const std::string why = WhyNotOpened(picture); !why.empty()) {
