@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the tests of a library that needs no window: no Qt application is
-// made, so a test program links only the library it tests. The folders a
-// session has are its own, as for the window tests.
+// Runs the tests of a library that needs no window, so that a test program
+// links only the library it tests. With RASTELO_TEST_GUI a headless
+// application without widgets is made, for a library that needs Qt's event
+// loop, images or fonts; else none. The settings go to a folder of their own,
+// as for the window tests.
 #include <gtest/gtest.h>
+
+#ifdef RASTELO_TEST_GUI
+#include <QGuiApplication>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +23,10 @@ int main(int argc, char** argv)
         if (!getenv("HOME"))
             setenv("HOME", config, 1);
     }
+#ifdef RASTELO_TEST_GUI
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
