@@ -322,8 +322,10 @@ void SourceCommands::OpenSourceLine()
                                : ByteOffsetAt(view, window_.Flags().Descend, size, view.SelectedColumn, 0);
     const MappedLine* line = map_->At(offset);
     if (!line) {
-        window_.StatusBarLine().SetNote(QStringLiteral("No source line made the byte at %1")
-                                            .arg(QString::number(offset, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        // The byte named as the margin names it: its offset, or its address.
+        window_.StatusBarLine().SetNote(
+            QStringLiteral("No source line made the byte at %1")
+                .arg(fromUtf8(MarginText(view, size, session_.Doc.AddressFormat, offset))));
         return;
     }
     if (!StoredEditorCommand() && !ChooseEditor())

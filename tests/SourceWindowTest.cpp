@@ -187,6 +187,19 @@ TEST_F(SourceInWindow, TheLineOpensInTheChosenEditorWithAnArgumentList)
     EXPECT_EQ(Dialogs.ExecCount, 1);
 }
 
+// A byte no line made is named as the margin names it: by its address,
+// where the margin shows addresses.
+TEST_F(SourceInWindow, AByteNoLineMadeIsNamedAsTheMarginNamesIt)
+{
+    Form->Viewing.SetMap(AddressMap{0xF000, 0}, 0);
+    Form->RepaintDirect();
+    PointAt(10); // past the sprites: filler that no line lists
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Status->FullText().contains(".asm:"); }, 5000)) << Note();
+    Form->Opensource1->trigger();
+    EXPECT_NE(Note().find("No source line made the byte at F00A"), std::string::npos) << Note();
+    EXPECT_EQ(Dialogs.ExecCount, 0) << "no editor is asked for";
+}
+
 TEST_F(SourceInWindow, ABigMapIsReadBesideTheWindow)
 {
     // A listing of over 4 MiB, chosen by name: the command returns while it
